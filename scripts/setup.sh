@@ -23,6 +23,9 @@ mapfile -t packages < <(grep -v -e '^#' -e '^$' scripts/packages.txt)
 apt_install "${packages[@]}"
 apt_install chromium
 
-if ! cmp -s package-lock.json node_modules/.package-lock.json 2>/dev/null; then
+# npm ci again only when the lock file changed since the last install.
+lock_digest=$(sha256sum package-lock.json | cut -d' ' -f1)
+if [ "$(cat node_modules/.installed-lock 2>/dev/null)" != "$lock_digest" ]; then
   npm ci --no-audit --no-fund
+  echo "$lock_digest" > node_modules/.installed-lock
 fi
