@@ -1,0 +1,153 @@
+// Helpers for tests of the exported course: generate index.html with the built editor's own
+// generator, write it with its slide images (and video files) into a temporary folder, and serve
+// that folder on the loopback address, the way a learner's browser or an LMS would load it.
+'use strict';
+const http = require('node:http');
+const { mkdtempSync, mkdirSync, writeFileSync, readFileSync, rmSync, statSync } = require('node:fs');
+const { tmpdir } = require('node:os');
+const { join, resolve, sep, extname } = require('node:path');
+const { openEditor, routeOutside } = require('./harness');
+
+// A hotspot record with every field the export writes; `fields` override the new-hotspot defaults.
+function hotspot(fields = {}) {
+  return {
+    x: 50, y: 50, label: '', type: 'video', videoType: 'youtube', videoSrc: '', videoTitle: '',
+    textContent: '', question: '', answerType: 'single',
+    options: [{ text: '', correct: false }, { text: '', correct: false }],
+    feedbackCorrect: '', feedbackIncorrect: '', ...fields,
+  };
+}
+
+// A course manifest as the export builds it: one course page per slide, the first a cover, the last
+// a back page when there are two or more. `slides` is a list of hotspot lists (or of slide fields).
+function courseManifest({ title = 'Course', subtitle = '', animation = 'curl', slides = [[]] } = {}) {
+  const pages = slides.map((slide, index) => {
+    const fields = Array.isArray(slide) ? { hotspots: slide } : slide;
+    const type = index === 0 ? 'cover' : index === slides.length - 1 ? 'back' : 'single';
+    return {
+      type,
+      slides: [{ index, filename: `slide${index + 1}.png`, hotspots: [], transcript: '', ...fields }],
+    };
+  });
+  return { title, subtitle, animation, pages };
+}
+
+// Runs the editor's generateViewerHtml on the given course. Slide images are drawn on a canvas in
+// the page (400 × 300 PNG, each its own colour), as the editor itself holds them: data addresses.
+// Returns the document's text and the images map it was given.
+async function generateCourse(page, {
+  title = 'Course', subtitle = '', slides = [[]], manifest, animation = 'curl', scorm, xapi,
+} = {}) {
+  const course = manifest || courseManifest({ title, subtitle, animation, slides });
+  return page.evaluate(({ title, subtitle, course, animation, scorm, xapi }) => {
+    const images = {};
+    course.pages.forEach((p, n) => {
+      const canvas = document.createElement('canvas');
+      canvas.width = 400;
+      canvas.height = 300;
+      const g = canvas.getContext('2d');
+      g.fillStyle = `hsl(${(n * 67) % 360}, 60%, 45%)`;
+      g.fillRect(0, 0, 400, 300);
+      images[p.slides[0].index] = canvas.toDataURL('image/png');
+    });
+    const html = generateViewerHtml(title, subtitle, course, images, animation, scorm, xapi);
+    return { html, images };
+  }, { title, subtitle, course, animation, scorm: scorm ?? null, xapi: xapi ?? null });
+}
+
+// Writes index.html, slides/<n>.png for every image and videos/<name> for every entry of `videos`
+// (name to text or Buffer) into `dir` (a new temporary folder when none is given).
+function writeCourse({ html, images = {}, videos = {}, files = {} }, dir = mkdtempSync(join(tmpdir(), 'lessora-course-'))) {
+  writeFileSync(join(dir, 'index.html'), html);
+  mkdirSync(join(dir, 'slides'), { recursive: true });
+  for (const [key, url] of Object.entries(images)) {
+    writeFileSync(join(dir, 'slides', `${key}.png`), Buffer.from(url.split(',')[1], 'base64'));
+  }
+  mkdirSync(join(dir, 'videos'), { recursive: true });
+  for (const [name, body] of Object.entries(videos)) writeFileSync(join(dir, 'videos', name), body);
+  for (const [name, body] of Object.entries(files)) writeFileSync(join(dir, name), body);
+  return dir;
+}
+
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
+  '.json': 'application/json', '.png': 'image/png', '.mp4': 'video/mp4', '.txt': 'text/plain',
+};
+
+// Serves `dir` on 127.0.0.1 at a free port. Every request is recorded in `requests` (method, raw
+// address, decoded path, headers, body text). `handler(req, res, body)` may answer a request itself
+// by returning true (a stand-in LRS, for example); otherwise files of `dir` are served, 404 if none.
+function serveFolder(dir, { handler } = {}) {
+  const requests = [];
+  const root = resolve(dir);
+  const server = http.createServer((req, res) => {
+    const chunks = [];
+    req.on('data', (chunk) => chunks.push(chunk));
+    req.on('end', () => {
+      const body = Buffer.concat(chunks).toString('utf8');
+      let path;
+      try { path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname); } catch { path = null; }
+      requests.push({ method: req.method, url: req.url, path, headers: req.headers, body });
+      if (handler && handler(req, res, body)) return;
+      const file = path && resolve(root, `.${path === '/' ? '/index.html' : path}`);
+      if (!file || (file !== root && !file.startsWith(root + sep)) || !isFile(file)) {
+        res.writeHead(404, { 'Content-Type': 'text/plain' });
+        res.end('not found');
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': contentTypes[extname(file)] || 'application/octet-stream' });
+      res.end(readFileSync(file));
+    });
+  });
+  return new Promise((done) => {
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      done({
+        port, requests, origin: `http://127.0.0.1:${port}`, url: `http://127.0.0.1:${port}/`,
+        close: () => new Promise((closed) => { server.closeAllConnections(); server.close(closed); }),
+      });
+    });
+  });
+}
+
+function isFile(path) {
+  try { return statSync(path).isFile(); } catch { return false; }
+}
+
+// All in one: generates the course in a fresh editor (closed again), writes it with `videos` and
+// `files` into a temporary folder and serves it. `url` opens index.html; `close` stops the server
+// and removes the folder.
+async function startCourse(browser, { videos, files, handler, ...course } = {}) {
+  const editor = await openEditor(browser);
+  let generated;
+  try {
+    generated = await generateCourse(editor.page, course);
+    editor.expectNoErrors();
+  } finally {
+    await editor.context.close();
+  }
+  const dir = writeCourse({ ...generated, videos, files });
+  const server = await serveFolder(dir, { handler });
+  return {
+    dir, server, html: generated.html, images: generated.images, url: `${server.url}index.html`,
+    close: async () => { await server.close(); rmSync(dir, { recursive: true, force: true }); },
+  };
+}
+
+// Opens a course address in a fresh context of `browser`, collecting page errors like openEditor.
+async function openCourse(browser, url, { viewport = { width: 1280, height: 900 }, initScript, clock } = {}) {
+  const context = await browser.newContext({ viewport });
+  await routeOutside(context);
+  if (initScript) await context.addInitScript(initScript);
+  const page = await context.newPage();
+  if (clock) await page.clock.install();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error));
+  await page.goto(url);
+  const expectNoErrors = () => {
+    if (errors.length) throw new Error(`page errors:\n${errors.map((e) => e.stack || e.message).join('\n')}`);
+  };
+  return { context, page, errors, expectNoErrors };
+}
+
+module.exports = { hotspot, courseManifest, generateCourse, writeCourse, serveFolder, startCourse, openCourse };
