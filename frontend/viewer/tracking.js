@@ -1,0 +1,247 @@
+// Learning-record tracking of the viewer: SCORM 1.2 run-time calls to the LMS that launched the
+// course and xAPI 1.0.3 statements to a learning record store. Reads the viewer's constants
+// `pages`, `scorm` and `xapi` and its state `cur` and `quizResults`. Reporting never stops the
+// viewer: every LMS call and every request is guarded, and nothing is retried.
+
+// Every learner is reported under this one anonymous address; the course has no sign-in.
+var xapiActorEmail = 'anonymous-learner@example.com';
+var xapiVerbBase = 'http://adlnet.gov/expapi/verbs/';
+var xapiPageExtension = 'http://id.tincanapi.com/extension/page';
+// How many windows a walk looks at: the starting one and up to nine above it.
+var scormSearchDepth = 10;
+
+var scormAPI = null;
+var visitedPages = [];
+var totalQuizCount = 0;
+var xapiCompleted = false;
+var leftPage = false;
+
+function scormOn() {
+  return !!(scorm && scorm.enabled);
+}
+
+function xapiOn() {
+  return !!(xapi && xapi.enabled && xapi.endpoint);
+}
+
+function completionRule() {
+  return (scorm && scorm.completion) || 'lastpage';
+}
+
+function passMark() {
+  return Number(scorm.passPercent) || 80;
+}
+
+// A window of another origin throws on reading its members: it counts as one without the API.
+function apiOf(win) {
+  try {
+    return win.API || null;
+  } catch (e) {
+    return null;
+  }
+}
+
+function findApiUpwards(win) {
+  for (var i = 0; win && i < scormSearchDepth; i++) {
+    var api = apiOf(win);
+    if (api) return api;
+    if (win.parent === win) break;
+    win = win.parent;
+  }
+  return null;
+}
+
+function findSCORMAPI(win) {
+  var api = findApiUpwards(win);
+  if (api) return api;
+  var opener = null;
+  try {
+    opener = win.opener;
+  } catch (e) {
+    opener = null;
+  }
+  return opener ? findApiUpwards(opener) : null;
+}
+
+// One call to the LMS with the arguments that follow the method's name; a run-time that throws
+// must not stop the viewer.
+function lmsCall(method) {
+  if (!scormAPI) return '';
+  try {
+    return scormAPI[method].apply(scormAPI, Array.prototype.slice.call(arguments, 1));
+  } catch (e) {
+    return '';
+  }
+}
+
+function lmsWrite(element, value) {
+  lmsCall('LMSSetValue', element, value);
+  lmsCall('LMSCommit', '');
+}
+
+function scormInit() {
+  if (!scormOn()) return;
+  scormAPI = findSCORMAPI(window);
+  if (!scormAPI) return;
+  lmsCall('LMSInitialize', '');
+  // An earlier launch's result stays: only a fresh attempt is marked "incomplete".
+  var status = lmsCall('LMSGetValue', 'cmi.core.lesson_status');
+  if (status === 'not attempted' || status === '' || typeof status !== 'string') {
+    lmsWrite('cmi.core.lesson_status', 'incomplete');
+  }
+}
+
+function scormComplete() {
+  if (!scormOn() || !scormAPI) return;
+  lmsWrite('cmi.core.lesson_status', 'completed');
+}
+
+// Runs on whichever of beforeunload and pagehide comes first; the session ends there, so no
+// later step may call the LMS again.
+function scormFinish() {
+  if (!scormOn() || !scormAPI) return;
+  lmsCall('LMSFinish', '');
+  scormAPI = null;
+}
+
+function countQuizzes() {
+  totalQuizCount = 0;
+  pages.forEach(function (page) {
+    (page.slides || []).forEach(function (slide) {
+      (slide.hotspots || []).forEach(function (h) {
+        if (h && h.type === 'quiz') totalQuizCount++;
+      });
+    });
+  });
+}
+
+function rightAnswers() {
+  var right = 0;
+  for (var id in quizResults) {
+    if (Object.prototype.hasOwnProperty.call(quizResults, id) && quizResults[id] === true) right++;
+  }
+  return right;
+}
+
+function answeredCount() {
+  return Object.keys(quizResults).length;
+}
+
+// Whole per cent, halves up, in integers: 23 of 40 is 57.5 and gives 58.
+function quizScore() {
+  return Math.floor((200 * rightAnswers() + totalQuizCount) / (2 * totalQuizCount));
+}
+
+function assessmentApplies() {
+  return scormOn() && !!scorm.assessment && totalQuizCount > 0;
+}
+
+function assessmentGate() {
+  if (!assessmentApplies()) return false;
+  if (answeredCount() < totalQuizCount) return true;
+  var passed = quizScore() >= passMark();
+  if (scormAPI) lmsWrite('cmi.core.lesson_status', passed ? 'passed' : 'failed');
+  return !passed;
+}
+
+function updateScormScore() {
+  if (!scormOn() || !scormAPI || totalQuizCount === 0) return;
+  lmsCall('LMSSetValue', 'cmi.core.score.raw', String(quizScore()));
+  lmsCall('LMSSetValue', 'cmi.core.score.min', '0');
+  lmsCall('LMSSetValue', 'cmi.core.score.max', '100');
+  lmsCall('LMSCommit', '');
+}
+
+function completionRuleMet() {
+  var rule = completionRule();
+  if (rule === 'open') return true;
+  if (rule === 'lastpage') return cur === pages.length - 1;
+  if (rule === 'allpages') return visitedPages.length >= pages.length;
+  return false;
+}
+
+// With an assessment the gate's "passed" is the lesson's status: SCORM 1.2 keeps one status,
+// and "completed" written after it would erase the pass.
+function reportCompletion() {
+  if (!assessmentApplies()) scormComplete();
+  xapiSend('completed');
+}
+
+function checkCompletion() {
+  if (!scormOn() && !xapiOn()) return;
+  if (!completionRuleMet()) return;
+  if (assessmentGate()) return;
+  reportCompletion();
+}
+
+function statementsAddress() {
+  return xapi.endpoint.replace(/\/+$/, '') + '/statements';
+}
+
+function xapiStatement(verbId) {
+  var statement = {
+    actor: { mbox: 'mailto:' + xapiActorEmail, name: 'Learner' },
+    verb: { id: xapiVerbBase + verbId, display: { 'en-US': verbId } },
+    object: { id: location.href, definition: { name: { 'en-US': document.title } } },
+    timestamp: new Date().toISOString()
+  };
+  if (verbId === 'progressed') {
+    var extensions = {};
+    extensions[xapiPageExtension] = cur + 1;
+    statement.result = { extensions: extensions };
+  }
+  return statement;
+}
+
+// Started and never awaited; a refused or failed request is dropped. The Authorization value
+// is a credential: it goes into the header and nowhere else.
+function xapiSend(verbId) {
+  if (!xapiOn()) return;
+  if (verbId === 'completed') {
+    if (xapiCompleted) return;
+    xapiCompleted = true;
+  }
+  var headers = { 'Content-Type': 'application/json', 'X-Experience-API-Version': '1.0.3' };
+  if (xapi.auth) headers.Authorization = xapi.auth;
+  try {
+    fetch(statementsAddress(), {
+      method: 'POST', headers: headers, body: JSON.stringify(xapiStatement(verbId))
+    }).catch(function () {});
+  } catch (e) {
+    // fetch itself refused to start (a malformed address): nothing to report.
+  }
+}
+
+function onPageLeft() {
+  if (leftPage) return;
+  leftPage = true;
+  scormFinish();
+}
+
+// Launch steps, run once at load before the first page is drawn.
+function trackLaunch() {
+  countQuizzes();
+  scormInit();
+  var openRule = completionRule() === 'open';
+  var gateOpen = openRule && !assessmentGate();
+  if (scormOn() && gateOpen) scormComplete();
+  if (xapiOn()) {
+    xapiSend('launched');
+    if (gateOpen) xapiSend('completed');
+  }
+  window.addEventListener('beforeunload', onPageLeft);
+  window.addEventListener('pagehide', onPageLeft);
+}
+
+// The tracking of a shown page, at the end of every drawing of a course page.
+function trackShownPage() {
+  if (visitedPages.indexOf(cur) < 0) visitedPages.push(cur);
+  xapiSend('progressed');
+  checkCompletion();
+}
+
+// The tracking after an answer.
+function trackAnswer() {
+  updateScormScore();
+  checkCompletion();
+}
