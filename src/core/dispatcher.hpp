@@ -10,25 +10,14 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <string>
 
+#include "core/answer.hpp"
 #include "core/app_context.hpp"
 #include "core/bridge_key.hpp"
 #include "core/call.hpp"
 #include "core/host_services.hpp"
 
 namespace lessora {
-
-struct Answer {
-    std::optional<nlohmann::json> value;  // the command's result (may be JSON null)
-    std::string error;                    // the rejection text when value is empty
-
-    bool ok() const { return value.has_value(); }
-    static Answer of(nlohmann::json v) { return {std::move(v), {}}; }
-    static Answer failure(std::string text) { return {std::nullopt, std::move(text)}; }
-};
 
 using Reply = std::function<void(Answer)>;
 

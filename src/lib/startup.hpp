@@ -33,8 +33,12 @@ using ContextBuilder = std::function<AppContext(DocumentTable)>;
 void run_app(const WindowRunner& runner, const ContextBuilder& build = context_thread_body);
 void host_main(const WindowRunner& runner);
 
-// Names the main thread "main", runs host_main and turns a panic (an exception
-// reaching the top) into its report and exit code 101; 0 otherwise.
+// The standard start: names the calling thread "main", runs `main` and turns
+// a panic (an exception reaching the top) into its report and exit code 101;
+// 0 otherwise.
+int run_with_panic_handler(const std::function<void()>& main);
+
+// The program's entry: host_main through run_with_panic_handler.
 int process_entry(int argc, char** argv, const WindowRunner& runner);
 
 }  // namespace lessora

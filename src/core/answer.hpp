@@ -1,0 +1,20 @@
+// What a host command answers: a JSON value, or the error text with which
+// the page's promise is rejected.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace lessora {
+
+struct Answer {
+    std::optional<nlohmann::json> value;  // the command's result (may be JSON null)
+    std::string error;                    // the rejection text when value is empty
+
+    bool ok() const { return value.has_value(); }
+    static Answer of(nlohmann::json v) { return {std::move(v), {}}; }
+    static Answer failure(std::string text) { return {std::nullopt, std::move(text)}; }
+};
+
+}  // namespace lessora

@@ -1,0 +1,23 @@
+// The file-system service's commands, acting on paths the scopes already
+// permitted. A replaced file is never left half-written: the new text goes to
+// a temporary file beside it, is flushed to disk and renamed over the old one.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "core/answer.hpp"
+
+namespace lessora {
+
+struct WriteOptions {
+    bool append = false;      // add to the end instead of replacing
+    bool create = true;       // a missing file is created (its folder is not)
+    bool create_new = false;  // fail when the file exists
+};
+
+Answer read_text_file(const std::filesystem::path& file);
+Answer write_text_file(const std::filesystem::path& file, std::string_view contents, WriteOptions options);
+Answer make_directory(const std::filesystem::path& folder, bool recursive);
+
+}  // namespace lessora

@@ -1,0 +1,76 @@
+#include "lib/startup.hpp"
+
+#include <pthread.h>
+
+#include <optional>
+#include <system_error>
+
+#include "lib/panic.hpp"
+#include "lib/sized_thread.hpp"
+
+namespace lessora {
+
+namespace {
+
+constexpr std::size_t context_stack_bytes = 8 * 1024 * 1024;
+constexpr const char* context_thread_name = "context-create";  // at most 15 characters on Linux
+
+// Builds the context on its own thread and waits for it.
+AppContext build_on_context_thread(const ContextBuilder& build) {
+    std::optional<AppContext> context;
+    bool panicked = false;
+    try {
+        SizedThread thread(context_thread_name, context_stack_bytes,
+                           [&, documents = DocumentTable::compiled()]() mutable {
+                               try {
+                                   context = build(std::move(documents));
+                               } catch (const std::exception& error) {
+                                   report_panic(error.what());
+                                   panicked = true;
+                               } catch (...) {
+                                   report_panic("unknown failure");
+                                   panicked = true;
+                               }
+                           });
+        thread.join();
+    } catch (const std::system_error& error) {
+        throw Panic("unable to create thread with 8MiB stack: " + error.code().message());
+    }
+    if (panicked || !context) throw Panic("the generated application context panicked during creation");
+    return std::move(*context);
+}
+
+}  // namespace
+
+AppContext context_thread_body(DocumentTable documents) { return build_app_context(std::move(documents)); }
+
+void run_app(const WindowRunner& runner, const ContextBuilder& build) {
+    const auto key = BridgeKey::generate();
+    AppContext context = build_on_context_thread(build);
+    try {
+        runner(std::move(context), key);
+    } catch (const RunError& error) {
+        throw Panic(std::string("error while running Lessora: ") + error.what());
+    }
+}
+
+void host_main(const WindowRunner& runner) { run_app(runner); }
+
+int run_with_panic_handler(const std::function<void()>& main) {
+    pthread_setname_np(pthread_self(), "main");
+    try {
+        main();
+        return 0;
+    } catch (const std::exception& error) {
+        report_panic(error.what());
+    } catch (...) {
+        report_panic("unknown failure");
+    }
+    return panic_exit_code;
+}
+
+int process_entry(int, char**, const WindowRunner& runner) {
+    return run_with_panic_handler([&] { host_main(runner); });
+}
+
+}  // namespace lessora
