@@ -58,6 +58,7 @@ async function generateCourse(page, {
 // Writes index.html, slides/<n>.png for every image and videos/<name> for every entry of `videos`
 // (name to text or Buffer) into `dir` (a new temporary folder when none is given).
 function writeCourse({ html, images = {}, videos = {}, files = {} }, dir = mkdtempSync(join(tmpdir(), 'lessora-course-'))) {
+  mkdirSync(dir, { recursive: true });
   writeFileSync(join(dir, 'index.html'), html);
   mkdirSync(join(dir, 'slides'), { recursive: true });
   for (const [key, url] of Object.entries(images)) {
@@ -134,7 +135,32 @@ async function startCourse(browser, { videos, files, handler, ...course } = {}) 
   };
 }
 
+// Like startCourse for several courses at once, generated in one editor: `courses` maps a folder
+// name to a course's options; each is served at `urls[name]` (its index.html) from one server.
+async function startCourses(browser, courses, { handler } = {}) {
+  const editor = await openEditor(browser);
+  const dir = mkdtempSync(join(tmpdir(), 'lessora-courses-'));
+  const html = {};
+  try {
+    for (const [name, { videos, files, ...course }] of Object.entries(courses)) {
+      const generated = await generateCourse(editor.page, course);
+      writeCourse({ ...generated, videos, files }, join(dir, name));
+      html[name] = generated.html;
+    }
+    editor.expectNoErrors();
+  } finally {
+    await editor.context.close();
+  }
+  const server = await serveFolder(dir, { handler });
+  const urls = Object.fromEntries(Object.keys(courses).map((name) => [name, `${server.url}${encodeURIComponent(name)}/index.html`]));
+  return {
+    dir, server, html, urls,
+    close: async () => { await server.close(); rmSync(dir, { recursive: true, force: true }); },
+  };
+}
+
 // Opens a course address in a fresh context of `browser`, collecting page errors like openEditor.
+// With `clock`, the page runs on Playwright's fake clock, paused once the document has loaded.
 async function openCourse(browser, url, { viewport = { width: 1280, height: 900 }, initScript, clock } = {}) {
   const context = await browser.newContext({ viewport });
   await routeOutside(context);
@@ -144,10 +170,14 @@ async function openCourse(browser, url, { viewport = { width: 1280, height: 900 
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
   await page.goto(url);
+  // The fake clock stands still from here on; tests move it with page.clock.runFor.
+  if (clock) await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
   const expectNoErrors = () => {
     if (errors.length) throw new Error(`page errors:\n${errors.map((e) => e.stack || e.message).join('\n')}`);
   };
   return { context, page, errors, expectNoErrors };
 }
 
-module.exports = { hotspot, courseManifest, generateCourse, writeCourse, serveFolder, startCourse, openCourse };
+module.exports = {
+  hotspot, courseManifest, generateCourse, writeCourse, serveFolder, startCourse, startCourses, openCourse,
+};

@@ -34,15 +34,21 @@ function goTo(i) {
   if (i === cur || animating || !(i >= 0 && i < pages.length)) return;
   var d = i > cur ? 1 : -1;
   cur = i;
-  render(anim === 'flip' ? 'anim-flip-enter' : entranceClass(d));
+  render(jumpEntranceClass(d));
 }
 
-// The entrance of slide, zoom and fade (also for any unknown value); none for curl and none.
+// The entrance of a step with slide, zoom or fade; an unknown transition steps like fade.
 function entranceClass(d) {
   if (anim === 'slide') return d === 1 ? 'anim-slide-left' : 'anim-slide-right';
   if (anim === 'zoom') return 'anim-zoom-enter';
-  if (anim === 'curl' || anim === 'none') return '';
   return 'anim-fade-enter';
+}
+
+// A jump plays only an entrance: the flip's second half, none for curl, none and unknown values.
+function jumpEntranceClass(d) {
+  if (anim === 'flip') return 'anim-flip-enter';
+  if (anim === 'slide' || anim === 'zoom' || anim === 'fade') return entranceClass(d);
+  return '';
 }
 
 // The incoming page lies still in the stack while a copy of the outgoing one turns away above it.
