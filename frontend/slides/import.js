@@ -1,0 +1,123 @@
+// Step 1 import: every picked or dropped file becomes slides on its own, without waiting for the others.
+
+var PDF_ERROR_TEXT = 'Error: Could not process this PDF. It may be corrupted or password-protected.';
+var PDF_RENDER_SCALE = 2;
+var PDF_DONE_HIDE_MS = 3000;
+var PDF_ERROR_HIDE_MS = 5000;
+// Imports overlap and share the one progress box: it is hidden only once none of them runs.
+var pdfImportsRunning = 0;
+var pdfProgressHideTimer = null;
+
+function handleFiles(files) {
+  for (var i = 0; i < files.length; i++) {
+    var file = files[i];
+    if (file.type === 'application/pdf') {
+      handlePdf(file);
+    } else if (file.type.indexOf('image/jpeg') !== -1 || file.type.indexOf('image/png') !== -1) {
+      importImage(file);
+    }
+  }
+}
+
+function importImage(file) {
+  var reader = new FileReader();
+  reader.onload = function () {
+    addSlide(file.name, file, reader.result, '');
+    slidesChanged();
+  };
+  reader.readAsDataURL(file);
+}
+
+function addSlide(name, file, dataUrl, transcript) {
+  slideIdCounter++;
+  var id = 's' + slideIdCounter;
+  slides.push({ id: id, name: name, file: file, dataUrl: dataUrl });
+  hotspots[id] = [];
+  transcripts[id] = transcript;
+}
+
+function slidesChanged() {
+  renderSlideGrid();
+  computePages();
+  updateStepStates();
+}
+
+async function handlePdf(file) {
+  pdfImportsRunning++;
+  showPdfProgress(t('loadingPdf'), 0);
+  var loadingTask = null;
+  try {
+    var bytes = new Uint8Array(await file.arrayBuffer());
+    loadingTask = pdfjsLib.getDocument({ data: bytes });
+    var pdf = await loadingTask.promise;
+    var total = pdf.numPages;
+    var baseName = pdfBaseName(file.name);
+    var withText = 0;
+    for (var i = 1; i <= total; i++) {
+      showPdfProgress(t('convertingPage') + ' ' + i + ' ' + t('of') + ' ' + total + '...', i / total);
+      var converted = await convertPdfPage(await pdf.getPage(i));
+      addSlide(pdfPageName(baseName, i), null, converted.dataUrl, converted.text);
+      if (converted.text) withText++;
+    }
+    showPdfProgress(t('donePages') + ' — ' + total + ' ' + t('pagesAdded') + ', ' + withText + ' ' + t('withExtractedText'), 1);
+    hidePdfProgressLater(PDF_DONE_HIDE_MS);
+  } catch (err) {
+    showPdfProgress(PDF_ERROR_TEXT, 0);
+    hidePdfProgressLater(PDF_ERROR_HIDE_MS);
+  } finally {
+    pdfImportsRunning--;
+    if (loadingTask) loadingTask.destroy();
+    slidesChanged();
+  }
+}
+
+// One canvas at a time: it is shrunk to nothing before the next page is drawn.
+async function convertPdfPage(page) {
+  var viewport = page.getViewport({ scale: PDF_RENDER_SCALE });
+  var canvas = document.createElement('canvas');
+  canvas.width = Math.floor(viewport.width);
+  canvas.height = Math.floor(viewport.height);
+  try {
+    await page.render({ canvasContext: canvas.getContext('2d'), viewport: viewport }).promise;
+    var text = pdfPageText(await page.getTextContent());
+    var dataUrl = canvas.toDataURL('image/png');
+    // A canvas beyond the browser's size limit draws nothing and encodes to "data:,".
+    if (!isPngDataUrl(dataUrl)) throw new Error('PDF page too large to draw');
+    return { text: text, dataUrl: dataUrl };
+  } finally {
+    canvas.width = 0;
+    canvas.height = 0;
+    page.cleanup();
+  }
+}
+
+function isPngDataUrl(dataUrl) {
+  var prefix = 'data:image/png;base64,';
+  return dataUrl.indexOf(prefix) === 0 && dataUrl.length > prefix.length;
+}
+
+function pdfPageText(textContent) {
+  return textContent.items.map(function (item) { return item.str; }).join(' ').replace(/\s+/g, ' ').trim();
+}
+
+function pdfBaseName(fileName) {
+  return fileName.replace(/\.pdf$/i, '');
+}
+
+function pdfPageName(baseName, pageNumber) {
+  return baseName + '_page_' + String(pageNumber).padStart(3, '0') + '.png';
+}
+
+function showPdfProgress(text, fraction) {
+  clearTimeout(pdfProgressHideTimer);
+  document.getElementById('pdfProgress').classList.add('visible');
+  document.getElementById('pdfProgressBar').style.width = (fraction * 100) + '%';
+  document.getElementById('pdfProgressText').textContent = text;
+}
+
+function hidePdfProgressLater(delayMs) {
+  clearTimeout(pdfProgressHideTimer);
+  pdfProgressHideTimer = setTimeout(function () {
+    if (pdfImportsRunning === 0) document.getElementById('pdfProgress').classList.remove('visible');
+  }, delayMs);
+}

@@ -1,0 +1,55 @@
+// Step 2 slide order: the slides as rows labelled with their role in the course, reordered by dragging.
+
+var orderDragSrcIndex = null;
+
+function renderSlideOrder() {
+  var list = document.getElementById('slideOrderList');
+  if (slides.length === 0) {
+    list.innerHTML = '<p class="order-empty">Add slides in Step 1 first.</p>';
+    return;
+  }
+  list.innerHTML = slides.map(slideOrderRowHtml).join('');
+}
+
+function slideOrderRowHtml(slide, idx) {
+  return '<div class="slide-order-item" draggable="true"' +
+    ' ondragstart="onOrderDragStart(event, ' + idx + ')" ondragover="onOrderDragOver(event)"' +
+    ' ondrop="onOrderDrop(event, ' + idx + ')" ondragend="onOrderDragEnd(event)">' +
+    '<span class="order-drag">\u2630</span>' +
+    '<img class="order-thumb" src="' + escHtml(slide.dataUrl) + '" alt="Slide ' + (idx + 1) + '">' +
+    '<div class="order-info"><div class="order-num">' + escHtml(slide.name) + '</div></div>' +
+    '<span class="order-label">' + escHtml(slideRoleLabel(idx)) + '</span>' +
+    '</div>';
+}
+
+function slideRoleLabel(idx) {
+  if (idx === 0) return t('cover');
+  if (idx === slides.length - 1) return t('backCover');
+  return t('slide') + ' ' + (idx + 1);
+}
+
+function onOrderDragStart(e, idx) {
+  orderDragSrcIndex = idx;
+  e.currentTarget.classList.add('dragging');
+  e.dataTransfer.effectAllowed = 'move';
+}
+
+function onOrderDragOver(e) {
+  e.preventDefault();
+  e.dataTransfer.dropEffect = 'move';
+}
+
+function onOrderDrop(e, idx) {
+  e.preventDefault();
+  if (orderDragSrcIndex === null || orderDragSrcIndex === idx) return;
+  moveSlide(orderDragSrcIndex, idx);
+  orderDragSrcIndex = null;
+  computePages();
+  renderSlideOrder();
+  renderSlideGrid();
+}
+
+function onOrderDragEnd(e) {
+  e.currentTarget.classList.remove('dragging');
+  orderDragSrcIndex = null;
+}
