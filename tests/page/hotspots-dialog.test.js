@@ -26,7 +26,9 @@ async function hotspotStep({ s1 = [], s2 = [], storage } = {}) {
     if (typeof showEditor === 'function') showEditor();
     switchStep(3);
   }, { s1, s2 });
-  await editor.page.waitForFunction(() => document.getElementById('hotspotImg').complete);
+  // The step panel slides into place when it becomes active; positions are read once it is still.
+  await editor.page.waitForFunction(() => document.getElementById('hotspotImg').complete &&
+    document.getElementById('step3').getAnimations().every((a) => a.playState === 'finished'));
   return editor;
 }
 

@@ -27,7 +27,9 @@ async function hotspotStep({ sizes = [[1000, 400]], lists = {}, chosen = 's1', v
     if (typeof showEditor === 'function') showEditor();
     switchStep(3);
   }, { sizes, lists, chosen });
-  if (chosen) await editor.page.waitForFunction(() => document.getElementById('hotspotImg').complete);
+  // The step panel slides into place when it becomes active; positions are read once it is still.
+  if (chosen) await editor.page.waitForFunction(() => document.getElementById('hotspotImg').complete &&
+    document.getElementById('step3').getAnimations().every((a) => a.playState === 'finished'));
   return editor;
 }
 
