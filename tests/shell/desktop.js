@@ -1,0 +1,169 @@
+// Helpers for the window tests: a throw-away home for the program, the X display (xdotool,
+// screenshots), and a small WebKitWebDriver client for the driven build of the program.
+'use strict';
+const { spawn, execFileSync } = require('node:child_process');
+const { mkdtempSync, mkdirSync, writeFileSync, chmodSync, rmSync, existsSync, readFileSync } = require('node:fs');
+const { createServer } = require('node:http');
+const { tmpdir } = require('node:os');
+const { join } = require('node:path');
+
+const program = process.env.LESSORA_PROGRAM;
+const drivenProgram = process.env.LESSORA_DRIVEN;
+const sendClose = process.env.LESSORA_SEND_CLOSE;
+
+// Polls `check` until it answers something other than undefined/false/null.
+async function until(what, check, { timeout = 20000, every = 50 } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value !== undefined && value !== false && value !== null) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, every));
+  }
+}
+
+// A home of its own with the XDG folders inside it, a Downloads folder, and a stand-in default
+// handler for web and mail addresses that writes each address it is given to `opened`.
+function makeHome() {
+  const root = mkdtempSync(join(tmpdir(), 'lessora-home-'));
+  const env = {
+    ...process.env,
+    HOME: root,
+    XDG_DATA_HOME: join(root, '.local/share'),
+    XDG_CONFIG_HOME: join(root, '.config'),
+    XDG_CACHE_HOME: join(root, '.cache'),
+    XDG_STATE_HOME: join(root, '.local/state'),
+    GSETTINGS_BACKEND: 'memory',
+  };
+  const downloads = join(root, 'Downloads');
+  const documents = join(root, 'Documents');
+  const opened = join(root, 'opened.txt');
+  for (const folder of [env.XDG_CONFIG_HOME, env.XDG_CACHE_HOME, join(env.XDG_DATA_HOME, 'applications'), downloads, documents]) {
+    mkdirSync(folder, { recursive: true });
+  }
+  writeFileSync(join(env.XDG_CONFIG_HOME, 'user-dirs.dirs'),
+    'XDG_DOWNLOAD_DIR="$HOME/Downloads"\nXDG_DOCUMENTS_DIR="$HOME/Documents"\n');
+  const handler = join(root, 'stand-in-opener.sh');
+  writeFileSync(handler, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
+  chmodSync(handler, 0o755);
+  writeFileSync(join(env.XDG_DATA_HOME, 'applications', 'lessora-stand-in-opener.desktop'),
+    '[Desktop Entry]\nType=Application\nName=Stand-in opener\n' +
+    `Exec=${handler} %u\nNoDisplay=true\n` +
+    'MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;\n');
+  writeFileSync(join(env.XDG_CONFIG_HOME, 'mimeapps.list'), '[Default Applications]\n' +
+    ['http', 'https', 'mailto'].map((scheme) => `x-scheme-handler/${scheme}=lessora-stand-in-opener.desktop\n`).join(''));
+  return {
+    root, env, downloads, documents, opened,
+    appData: join(env.XDG_DATA_HOME, 'com.lessora.desktop'),
+    openedAddresses: () => (existsSync(opened) ? readFileSync(opened, 'utf8').split('\n').filter(Boolean) : []),
+    remove: () => rmSync(root, { recursive: true, force: true }),
+  };
+}
+
+function xdotool(...args) {
+  try {
+    return execFileSync('xdotool', args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
+  } catch {
+    return '';
+  }
+}
+
+// Visible top-level windows titled exactly `title`.
+function windowsTitled(title) {
+  return xdotool('search', '--onlyvisible', '--name', `^${title}$`).split('\n').filter(Boolean);
+}
+
+function windowGeometry(id) {
+  const lines = xdotool('getwindowgeometry', '--shell', id);
+  const value = (name) => Number(/^(\w+)=(\d+)$/m.exec(lines.split('\n').find((l) => l.startsWith(`${name}=`)) || '')?.[2]);
+  return { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
+}
+
+// Number of distinct colours in a screenshot of the window; a blank window has one.
+function screenshotColours(id, file) {
+  execFileSync('import', ['-window', id, file]);
+  return Number(execFileSync('convert', [file, '-format', '%k', 'info:'], { encoding: 'utf8' }));
+}
+
+function closeWindow(id) {
+  execFileSync(sendClose, [id]);
+}
+
+// Runs the real program in `home`; `exited` answers { code, stderr } once it has ended.
+function startProgram(home, { env = home.env } = {}) {
+  const child = spawn(program, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+  const exited = new Promise((resolve) => child.on('exit', (code) => resolve({ code, stderr })));
+  return { child, exited };
+}
+
+// A loopback server for documents of another origin.
+async function serveRemote(pages) {
+  const server = createServer((request, response) => {
+    const body = pages[request.url.split('?')[0]];
+    response.writeHead(body ? 200 : 404, { 'content-type': 'text/html; charset=utf-8' });
+    response.end(body || 'not found');
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { origin: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((r) => server.close(r)) };
+}
+
+// WebKitWebDriver with one session on the driven program.
+async function startDriven(home) {
+  const port = await new Promise((resolve) => {
+    const probe = createServer();
+    probe.listen(0, '127.0.0.1', () => { const { port: free } = probe.address(); probe.close(() => resolve(free)); });
+  });
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: home.env, stdio: 'ignore' });
+  const base = `http://127.0.0.1:${port}`;
+  const request = async (method, path, body) => {
+    const response = await fetch(base + path, {
+      method, headers: { 'content-type': 'application/json' }, body: body && JSON.stringify(body),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new Error(`${path}: ${answer.value.error}: ${answer.value.message}`);
+    return answer.value;
+  };
+  await until('WebKitWebDriver', () => fetch(base + '/status').then(() => true, () => false));
+  const created = await request('POST', '/session', {
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: drivenProgram, args: [] } } },
+  });
+  const session = `/session/${created.sessionId}`;
+  const browser = {
+    navigate: (url) => request('POST', `${session}/url`, { url }),
+    url: () => request('GET', `${session}/url`),
+    // Runs `script` (a function body) in the current document and answers its result.
+    run: (script, ...args) => request('POST', `${session}/execute/sync`, { script, args }),
+    // Runs `script` with a last argument `done` that answers the call.
+    runAsync: (script, ...args) => request('POST', `${session}/execute/async`, { script, args }),
+    // Answers the settled outcome of the promise `expression` gives: { value } or { error }. The
+    // expression sees the further arguments as `args`.
+    settle: (expression, ...args) => request('POST', `${session}/execute/async`, {
+      script: `var args = Array.prototype.slice.call(arguments, 0, -1);
+        var done = arguments[arguments.length - 1];
+        Promise.resolve().then(function () { return ${expression}; })
+          .then(function (value) { done({ value: value === undefined ? null : value }); },
+                function (error) { done({ error: String(error) }); });`,
+      args,
+    }),
+    enterFrame: async (selector) => {
+      const element = await request('POST', `${session}/element`, { using: 'css selector', value: selector });
+      await request('POST', `${session}/frame`, { id: element });
+    },
+    leaveFrame: () => request('POST', `${session}/frame/parent`, {}),
+    setTimeouts: (script) => request('POST', `${session}/timeouts`, { script }),
+    quit: async () => {
+      await request('DELETE', session).catch(() => {});
+      driver.kill();
+    },
+    stopDriver: () => driver.kill(),
+  };
+  await browser.setTimeouts(120000);
+  return browser;
+}
+
+module.exports = {
+  until, makeHome, windowsTitled, windowGeometry, screenshotColours, closeWindow, startProgram,
+  serveRemote, startDriven, xdotool,
+};

@@ -1,0 +1,116 @@
+// The shell's display-free rules: which document answers a request, which addresses are the
+// app's own, and where a download is saved.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app_origin.hpp"
+#include "document_lookup.hpp"
+#include "download_names.hpp"
+
+namespace lessora::shell {
+namespace {
+
+TEST(DocumentLookup, TriesThePathThenHtmlThenIndexThenTheRootIndex) {
+  struct Case {
+    std::string path;
+    std::vector<std::string> keys;
+  };
+  const std::vector<Case> cases{
+      {"/builder.html", {"/builder.html", "/builder.html.html", "/builder.html/index.html", "/index.html"}},
+      {"/builder", {"/builder", "/builder.html", "/builder/index.html", "/index.html"}},
+      {"/", {"/index.html", "/index.html.html", "/index.html/index.html", "/index.html"}},
+      {"", {"/index.html", "/index.html.html", "/index.html/index.html", "/index.html"}},
+      {"/docs/a", {"/docs/a", "/docs/a.html", "/docs/a/index.html", "/index.html"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(document_keys_for(c.path), c.keys) << c.path;
+}
+
+TEST(DocumentLookup, ContentTypeComesFromTheExtension) {
+  EXPECT_EQ(content_type_for("/builder.html"), "text/html");
+  EXPECT_EQ(content_type_for("/BUILDER.HTML"), "text/html");
+  EXPECT_EQ(content_type_for("/a/script.js"), "text/javascript");
+  EXPECT_EQ(content_type_for("/style.css"), "text/css");
+  EXPECT_EQ(content_type_for("/data.bin"), "application/octet-stream");
+  EXPECT_EQ(content_type_for("/v1.0/README"), "application/octet-stream");
+}
+
+TEST(AppOrigin, OnlyTheExactOriginIsTheAppsOwn) {
+  EXPECT_EQ(app_origin(), "lessora://localhost");
+  EXPECT_EQ(app_address("builder.html"), "lessora://localhost/builder.html");
+  const std::vector<std::pair<const char*, bool>> cases{
+      {"lessora://localhost/builder.html", true},
+      {"lessora://localhost/", true},
+      {"LESSORA://LOCALHOST/builder.html?x=1#y", true},
+      {"lessora://localhost.example/builder.html", false},
+      {"lessora://localhost:8080/builder.html", false},
+      {"lessora://user@localhost/builder.html", false},
+      {"lessora://other/builder.html", false},
+      {"http://localhost/builder.html", false},
+      {"https://example.com/lessora://localhost/", false},
+      {"about:blank", false},
+      {"", false},
+      {nullptr, false},
+  };
+  for (const auto& [address, own] : cases) EXPECT_EQ(is_app_origin(address), own) << (address ? address : "null");
+}
+
+TEST(DownloadNames, NumbersGoBeforeTheExtension) {
+  EXPECT_EQ(numbered_file_name("Course.zip", 0), "Course.zip");
+  EXPECT_EQ(numbered_file_name("Course.zip", 1), "Course (1).zip");
+  EXPECT_EQ(numbered_file_name("Course.zip", 12), "Course (12).zip");
+  EXPECT_EQ(numbered_file_name("notes", 2), "notes (2)");
+  EXPECT_EQ(numbered_file_name(".hidden", 1), ".hidden (1)");
+  EXPECT_EQ(numbered_file_name("my.course.zip", 1), "my.course (1).zip");
+}
+
+TEST(DownloadNames, SuggestedNamesCannotLeaveTheFolder) {
+  EXPECT_EQ(plain_file_name("Course.zip"), "Course.zip");
+  EXPECT_EQ(plain_file_name("../../.bashrc"), ".bashrc");
+  EXPECT_EQ(plain_file_name("/etc/passwd"), "passwd");
+  EXPECT_EQ(plain_file_name(".."), "download");
+  EXPECT_EQ(plain_file_name("dir/"), "download");
+  EXPECT_EQ(plain_file_name(""), "download");
+}
+
+class DownloadFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("lessora-downloads-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::filesystem::path folder_;
+};
+
+TEST_F(DownloadFolder, EarlierFilesAreNeverReplaced) {
+  std::filesystem::create_directories(folder_);
+  std::ofstream(folder_ / "Course.zip") << "first";
+  auto second = reserve_download_file(folder_, "Course.zip");
+  auto third = reserve_download_file(folder_, "Course.zip");
+  ASSERT_TRUE(second && third);
+  EXPECT_EQ(second->filename(), "Course (1).zip");
+  EXPECT_EQ(third->filename(), "Course (2).zip");
+  std::ifstream first(folder_ / "Course.zip");
+  std::string text;
+  first >> text;
+  EXPECT_EQ(text, "first");
+}
+
+TEST_F(DownloadFolder, AMissingFolderIsMadeAndAnUnwritableOneAnswersNone) {
+  auto path = reserve_download_file(folder_ / "Downloads", "Course.zip");
+  ASSERT_TRUE(path);
+  EXPECT_EQ(*path, folder_ / "Downloads" / "Course.zip");
+  EXPECT_TRUE(std::filesystem::is_regular_file(*path));
+
+  std::ofstream(folder_ / "file") << "not a folder";
+  EXPECT_FALSE(reserve_download_file(folder_ / "file", "Course.zip"));
+}
+
+}  // namespace
+}  // namespace lessora::shell
