@@ -10,13 +10,20 @@ using std::filesystem::path;
 
 constexpr std::string_view everything_below = "/**";
 
-// Links and ".." are resolved as the system would; a path that cannot be
-// resolved at all is not permitted.
+// Links and ".." are resolved as the system would. weakly_canonical folds the
+// ".." after the first missing part lexically, which can land on an existing
+// link again ("missing/../link-out/file"), so resolve until nothing changes.
+// A path that cannot be resolved is not permitted.
 std::optional<path> resolved(const path& p) {
     std::error_code error;
-    auto result = std::filesystem::weakly_canonical(std::filesystem::absolute(p, error), error);
-    if (error) return std::nullopt;
-    return result;
+    auto current = std::filesystem::absolute(p, error);
+    for (int round = 0; round < 8 && !error; ++round) {
+        auto next = std::filesystem::weakly_canonical(current, error);
+        if (error) break;
+        if (next == current) return current;
+        current = std::move(next);
+    }
+    return std::nullopt;
 }
 
 bool strictly_below(const path& p, const path& folder) {

@@ -88,6 +88,9 @@ TEST_F(PathRules, TableOfBaseDirectoryPathAndCommand) {
         {14, "inside/projects.json", "read_text_file", "allowed"},
         {14, "outside/../Lessora", "mkdir", "forbidden path: " + app + "/outside/../Lessora"},
         {6, "app-data/Lessora", "mkdir", "allowed"},
+        // ".." after a missing folder brings the path back onto a link leading out.
+        {14, "missing/../outside/new.txt", "write_text_file", "forbidden path: " + app + "/missing/../outside/new.txt"},
+        {14, "missing/../Lessora/projects.json", "read_text_file", "allowed"},
         // A NUL would cut the path short for the system.
         {14, std::string("Lessora/x\0/../../../escape", 26), "write_text_file",
          "forbidden path: " + app + "/" + std::string("Lessora/x\0/../../../escape", 26)},
