@@ -10,8 +10,8 @@ before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser.close(); });
 
 // Opens the editor on the hotspot step, slide s1 chosen, with the given hotspots on s1 (and s2).
-async function hotspotStep({ s1 = [], s2 = [], storage } = {}) {
-  const editor = await openEditor(browser, { storage });
+async function hotspotStep({ s1 = [], s2 = [], storage, viewport } = {}) {
+  const editor = await openEditor(browser, { storage, viewport });
   await editor.page.evaluate(({ s1, s2 }) => {
     slides = ['s1', 's2'].map((id) => {
       const canvas = document.createElement('canvas');
@@ -230,6 +230,19 @@ test('options never drop below two, "×" shows only with more than two, and addi
   // Cancel keeps what adding and removing wrote; the dialog's other fields are not taken.
   assert.deepEqual((await stored(page)).options,
     [{ text: 'b', correct: true }, { text: 'c', correct: false }, { text: '', correct: false }]);
+  expectNoErrors();
+  await context.close();
+});
+
+test('a quiz taller than the window scrolls inside its dialog, so every field and Save stay reachable', async () => {
+  const many = Array.from({ length: 15 }, (_, i) => ({ text: 'option ' + i, correct: i === 14 }));
+  const { context, page, expectNoErrors } = await hotspotStep({ s1: [quiz({ options: many })], viewport: { width: 1000, height: 500 } });
+  await openHotspot(page, 0);
+  await fillOption(page, 14, 'last edited');
+  await page.fill('#modalLabel', 'top edited');
+  await save(page);
+  const h = await stored(page);
+  assert.deepEqual([h.label, h.options.length, h.options[14]], ['top edited', 15, { text: 'last edited', correct: true }]);
   expectNoErrors();
   await context.close();
 });
