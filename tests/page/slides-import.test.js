@@ -1,6 +1,9 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const { mkdtempSync, writeFileSync, rmSync } = require('node:fs');
+const { tmpdir } = require('node:os');
+const { join } = require('node:path');
 const { launchBrowser, openEditor } = require('../harness');
 const { makePdf, encryptPdf, corruptPdf, pngSize } = require('../pdf-fixtures');
 const { PDF_ERROR_TEXT, pickFiles, dropFiles, waitForPdfEnd, waitForSlides, slideState, progressBox } = require('../slide-files');
@@ -260,6 +263,37 @@ test('files dropped outside the upload zone are refused, neither imported nor le
   await page.waitForTimeout(200);
   assert.deepEqual((await slideState(page)).slides.map((s) => s.name), ['first.png']);
   assert.equal(page.url(), 'https://lessora.test/builder.html');
+  expectNoErrors();
+  await context.close();
+});
+
+// A drag from the system as the browser's input layer delivers it, with files on disk.
+async function dragFromSystem(context, page, selector, paths) {
+  const box = await page.locator(selector).first().boundingBox();
+  const cdp = await context.newCDPSession(page);
+  const data = { items: [], files: paths, dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await cdp.send('Input.dispatchDragEvent', { type, x: box.x + box.width / 2, y: box.y + box.height / 2, data });
+  }
+}
+
+test('files dragged from the system import on the upload zone only', async () => {
+  const { context, page, expectNoErrors } = await openStep1();
+  const dir = mkdtempSync(join(tmpdir(), 'lessora-drop-'));
+  try {
+    writeFileSync(join(dir, 'dropped.png'), png);
+    writeFileSync(join(dir, 'dropped.pdf'), threePages);
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await dragFromSystem(context, page, '.header', [join(dir, 'dropped.png')]);
+    await dragFromSystem(context, page, '#uploadZone', [join(dir, 'dropped.png'), join(dir, 'dropped.pdf')]);
+    await waitForSlides(page, 4);
+    await waitForPdfEnd(page);
+    const names = (await slideState(page)).slides.map((s) => s.name).sort();
+    assert.deepEqual(names, ['dropped.png', 'dropped_page_001.png', 'dropped_page_002.png', 'dropped_page_003.png']);
+    assert.equal(page.url(), 'https://lessora.test/builder.html');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
   expectNoErrors();
   await context.close();
 });
