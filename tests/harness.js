@@ -75,3 +75,11 @@ async function openEditor(browser, { storage = {}, viewport = { width: 1280, hei
 }
 
 module.exports = { root, pageUrl, libraryFiles, launchArgs, launchBrowser, routeOutside, openEditor, isLoopback };
+
+// Waits two animation frames, so that a style change and any near-instant transition it starts
+// (as under reduced motion) have taken effect before computed styles are read.
+function nextFrames(page) {
+  return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
+module.exports.nextFrames = nextFrames;

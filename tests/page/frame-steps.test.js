@@ -69,3 +69,52 @@ test('escHtml escapes the four markup characters, the ampersand first', async ()
   expectNoErrors();
   await context.close();
 });
+
+test('entering a step draws it, and entering it again draws it again', async () => {
+  const { context, page, expectNoErrors } = await openEditor(browser);
+  await page.evaluate(() => {
+    window.drawn = [];
+    for (const name of ['renderSlideOrder', 'renderHotspotSlideSelect', 'renderInlinePreview', 'renderExportStats']) {
+      window[name] = () => drawn.push(name);
+    }
+    if (!document.getElementById('animSelect')) {
+      document.getElementById('step4').insertAdjacentHTML('afterbegin',
+        '<select id="animSelect"><option value="curl">curl</option><option value="fade">fade</option></select>');
+    }
+    selectedAnimation = 'fade';
+  });
+  for (const n of [1, 2, 3, 4, 5, 5]) await page.evaluate((step) => switchStep(step), n);
+  assert.deepEqual(await page.evaluate(() => drawn),
+    ['renderSlideOrder', 'renderHotspotSlideSelect', 'renderInlinePreview', 'renderExportStats', 'renderExportStats']);
+  assert.equal(await page.evaluate(() => document.getElementById('animSelect').value), 'fade');
+  expectNoErrors();
+  await context.close();
+});
+
+test('the export button is enabled only with a non-blank title and at least one slide', async () => {
+  const { context, page, expectNoErrors } = await openEditor(browser);
+  await page.evaluate(() => {
+    if (!document.getElementById('exportBtn')) {
+      document.getElementById('step5').insertAdjacentHTML('afterbegin', '<button class="btn btn-export" id="exportBtn">Export</button>');
+    }
+    if (!document.getElementById('bookTitle')) {
+      document.getElementById('step1').insertAdjacentHTML('afterbegin', '<input type="text" id="bookTitle" oninput="onTitleChange()">');
+    }
+    updateStepStates();
+  });
+  const enabled = () => page.evaluate(() => !document.getElementById('exportBtn').disabled);
+  assert.equal(await enabled(), false, 'no title, no slides');
+  await page.fill('#bookTitle', '   ');
+  assert.equal(await enabled(), false, 'a blank title');
+  await page.fill('#bookTitle', 'Safety');
+  assert.equal(await enabled(), false, 'a title but no slides');
+  await page.evaluate(() => { slides.push({ id: 's1', name: 'a.png', file: null, dataUrl: 'data:,' }); updateStepStates(); });
+  await page.fill('#bookTitle', '  ');
+  assert.equal(await enabled(), false, 'a slide but the title made blank again');
+  await page.type('#bookTitle', 'x');
+  assert.equal(await enabled(), true, 'typing one character is enough');
+  await page.evaluate(() => { slides.length = 0; updateStepStates(); });
+  assert.equal(await enabled(), false, 'the last slide removed');
+  expectNoErrors();
+  await context.close();
+});
