@@ -178,6 +178,18 @@ async function openCourse(browser, url, { viewport = { width: 1280, height: 900 
   return { context, page, errors, expectNoErrors };
 }
 
+// One viewer tab for many courses (a fresh context per course is slow): `show(url)` loads another
+// course into it, forgetting earlier page errors; a fake clock stays installed and paused.
+async function openViewer(browser, options) {
+  const viewer = await openCourse(browser, 'about:blank', options);
+  viewer.show = async (url) => {
+    viewer.errors.length = 0;
+    await viewer.page.goto(url);
+    return viewer.page;
+  };
+  return viewer;
+}
+
 module.exports = {
-  hotspot, courseManifest, generateCourse, writeCourse, serveFolder, startCourse, startCourses, openCourse,
+  hotspot, courseManifest, generateCourse, writeCourse, serveFolder, startCourse, startCourses, openCourse, openViewer,
 };

@@ -4,7 +4,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { launchBrowser } = require('../harness');
-const { hotspot, courseManifest, startCourses, openCourse } = require('../course');
+const { hotspot, courseManifest, startCourses, openViewer } = require('../course');
 
 // Markup that would run if it ever reached the document as markup, a closing script tag, a
 // comment opener and the patterns that String.replace would expand.
@@ -52,11 +52,14 @@ const courses = {
 
 let browser;
 let served;
+let viewer;
 before(async () => {
   browser = await launchBrowser();
   served = await startCourses(browser, courses);
+  viewer = await openViewer(browser);
 });
 after(async () => {
+  await viewer.context.close();
   await served.close();
   await browser.close();
 });
@@ -102,7 +105,7 @@ test('the markup carries no event-handler attribute, also once the viewer has dr
     const markup = served.html[name].replace(/<script>[\s\S]*<\/script>/, '').replace(/<style>[\s\S]*<\/style>/, '');
     assert.equal(/<[^>]*\son\w+\s*=/i.test(markup), false, name);
   }
-  const { context, page, expectNoErrors } = await openCourse(browser, served.urls.probes);
+  const page = await viewer.show(served.urls.probes);
   const handlerAttributes = () => [...document.querySelectorAll('*')]
     .flatMap((el) => [...el.attributes].map((a) => a.name)).filter((n) => n.startsWith('on'));
   assert.deepEqual(await page.evaluate(handlerAttributes), []);
@@ -111,23 +114,20 @@ test('the markup carries no event-handler attribute, also once the viewer has dr
     assert.deepEqual(await page.evaluate(handlerAttributes), []);
     await page.click('#lbClose');
   }
-  expectNoErrors();
-  await context.close();
+  viewer.expectNoErrors();
 });
 
 test('title and subtitle show literally in the heading and the browser title', async () => {
-  const viewer = await openCourse(browser, served.urls.probes);
-  assert.equal(await viewer.page.title(), probe);
-  assert.equal(await viewer.page.textContent('.book-title'), `${probe} — ${probe}`);
-  await viewer.context.close();
-  const bare = await openCourse(browser, served.urls.noSubtitle);
-  assert.equal(await bare.page.title(), 'Only <title>');
-  assert.equal(await bare.page.textContent('.book-title'), 'Only <title>');
-  await bare.context.close();
+  const page = await viewer.show(served.urls.probes);
+  assert.equal(await page.title(), probe);
+  assert.equal(await page.textContent('.book-title'), `${probe} — ${probe}`);
+  await viewer.show(served.urls.noSubtitle);
+  assert.equal(await page.title(), 'Only <title>');
+  assert.equal(await page.textContent('.book-title'), 'Only <title>');
 });
 
 test('every text a hotspot carries reaches the learner as text', async () => {
-  const { context, page, expectNoErrors } = await openCourse(browser, served.urls.probes);
+  const page = await viewer.show(served.urls.probes);
   assert.equal(await page.textContent('#pageInfo'), '1 / 2');
   const labels = await page.$$eval('#pc .b-label', (els) => els.map((el) => el.textContent));
   assert.deepEqual(labels, probeHotspots.map(() => probe));
@@ -161,12 +161,11 @@ test('every text a hotspot carries reaches the learner as text', async () => {
     await page.click('#quizContinue');
   }
   assert.equal(await page.evaluate(() => [document.getElementById('probe'), window.hacked]).then(JSON.stringify), '[null,null]');
-  expectNoErrors();
-  await context.close();
+  viewer.expectNoErrors();
 });
 
 test('hotspots lacking members still draw, with a new hotspot\'s values', async () => {
-  const { context, page, expectNoErrors } = await openCourse(browser, served.urls.sparse);
+  const page = await viewer.show(served.urls.sparse);
   const beacons = await page.$$eval('#pc .beacon', (els) => els.map((el) => [el.className, el.textContent, el.style.left, el.style.top]));
   assert.deepEqual(beacons, [
     ['beacon', 'Video', '0%', '0%'],
@@ -198,6 +197,5 @@ test('hotspots lacking members still draw, with a new hotspot\'s values', async 
   await page.click('#nextBtn');
   assert.equal(await page.textContent('#pageInfo'), '2 / 2');
   assert.equal(await page.locator('#pc .beacon').count(), 0);
-  expectNoErrors();
-  await context.close();
+  viewer.expectNoErrors();
 });

@@ -4,7 +4,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { launchBrowser } = require('../harness');
-const { hotspot, startCourses, openCourse } = require('../course');
+const { hotspot, startCourses, openViewer } = require('../course');
 
 const youtube = (id) => `https://www.youtube.com/embed/${id}?autoplay=1`;
 const vimeo = (id) => `https://player.vimeo.com/video/${id}?autoplay=1`;
@@ -48,11 +48,14 @@ const courses = {
 
 let browser;
 let served;
+let viewer;
 before(async () => {
   browser = await launchBrowser();
   served = await startCourses(browser, courses);
+  viewer = await openViewer(browser);
 });
 after(async () => {
+  await viewer.context.close();
   await served.close();
   await browser.close();
 });
@@ -67,7 +70,7 @@ async function openBeacon(page, i) {
 }
 
 test('YouTube and Vimeo links: the player address holds only the id, else about:blank', async () => {
-  const { context, page, expectNoErrors } = await openCourse(browser, served.urls.embeds);
+  const page = await viewer.show(served.urls.embeds);
   for (const [i, [videoType, videoSrc, expected]] of embedCases.entries()) {
     const shown = await openBeacon(page, i);
     assert.deepEqual(shown.content, ['iframe'], videoSrc);
@@ -77,12 +80,11 @@ test('YouTube and Vimeo links: the player address holds only the id, else about:
     assert.equal(await page.evaluate(() => document.getElementById('lbContent').innerHTML), '');
   }
   assert.equal(await page.evaluate(() => document.getElementById('probe')), null);
-  expectNoErrors();
-  await context.close();
+  viewer.expectNoErrors();
 });
 
 test('MP4 files play from videos/ whatever their names hold', async () => {
-  const { context, page, expectNoErrors } = await openCourse(browser, served.urls.mp4);
+  const page = await viewer.show(served.urls.mp4);
   for (const [i, name] of mp4Names.entries()) {
     const shown = await openBeacon(page, i);
     assert.deepEqual(shown.content, ['video', 'source'], name);
@@ -99,8 +101,7 @@ test('MP4 files play from videos/ whatever their names hold', async () => {
     assert.equal(new URL(video.resolved).pathname.endsWith(`/videos/${encodeURIComponent(name)}`), true);
     await page.click('#lbClose');
   }
-  expectNoErrors();
-  await context.close();
+  viewer.expectNoErrors();
 });
 
 async function waitFor(condition, what) {
@@ -112,17 +113,16 @@ async function waitFor(condition, what) {
 }
 
 test('a video is titled by its video title, else its label, else nothing', async () => {
-  const { context, page, expectNoErrors } = await openCourse(browser, served.urls.titles);
+  const page = await viewer.show(served.urls.titles);
   for (const [i, [fields, title]] of titleCases.entries()) {
     assert.equal((await openBeacon(page, i)).title, title, JSON.stringify(fields));
     await page.keyboard.press('Escape');
   }
-  expectNoErrors();
-  await context.close();
+  viewer.expectNoErrors();
 });
 
 test('a text note keeps its line breaks and spaces, wraps long words, and is titled "Info" without a label', async () => {
-  const { context, page, expectNoErrors } = await openCourse(browser, served.urls.texts);
+  const page = await viewer.show(served.urls.texts);
   let shown = await openBeacon(page, 0);
   assert.deepEqual(shown, { open: true, title: 'Note', content: ['div'] });
   assert.equal(await page.$eval('#lbContent .lb-text', (el) => el.innerText), typedText);
@@ -130,12 +130,11 @@ test('a text note keeps its line breaks and spaces, wraps long words, and is tit
   shown = await openBeacon(page, 1);
   assert.equal(shown.title, 'Info');
   assert.equal(await page.$eval('#lbContent .lb-text', (el) => el.scrollWidth <= el.clientWidth), true);
-  expectNoErrors();
-  await context.close();
+  viewer.expectNoErrors();
 });
 
 test('the lightbox closes by its button, the backdrop and Escape; keys wait while it is open', async () => {
-  const { context, page, expectNoErrors } = await openCourse(browser, served.urls.texts);
+  const page = await viewer.show(served.urls.texts);
   const isOpen = () => page.evaluate(() => document.getElementById('lightbox').classList.contains('open'));
 
   // A real click on a beacon opens it; its title and content do not close it, the backdrop does.
@@ -165,6 +164,5 @@ test('the lightbox closes by its button, the backdrop and Escape; keys wait whil
   assert.equal(label.opacity, 'none');
   await page.mouse.click(label.x, label.y);
   assert.equal(await isOpen(), false);
-  expectNoErrors();
-  await context.close();
+  viewer.expectNoErrors();
 });

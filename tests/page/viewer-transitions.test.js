@@ -5,7 +5,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { launchBrowser } = require('../harness');
-const { hotspot, startCourses, openCourse } = require('../course');
+const { hotspot, startCourses, openViewer } = require('../course');
 
 const threePages = [[hotspot({ label: 'one' })], [hotspot({ label: 'two', x: 20 })], [hotspot({ label: 'three' })]];
 // timer: the transition's busy time in ms (0: none); forward, back, jump: the page container's
@@ -26,11 +26,14 @@ const keyframes = {
 
 let browser;
 let courses;
+let viewer;
 before(async () => {
   browser = await launchBrowser();
   courses = await startCourses(browser, Object.fromEntries(transitions.map(({ anim }) => [anim, { animation: anim, slides: threePages }])));
+  viewer = await openViewer(browser, { clock: true });
 });
 after(async () => {
+  await viewer.context.close();
   await courses.close();
   await browser.close();
 });
@@ -66,9 +69,9 @@ function viewerState() {
 }
 
 async function open(anim) {
-  const viewer = await openCourse(browser, courses.urls[anim], { clock: true });
-  await viewer.page.waitForFunction(() => document.getElementById('pageInfo').textContent === '1 / 3');
-  return viewer;
+  const page = await viewer.show(courses.urls[anim]);
+  assert.equal(await page.textContent('#pageInfo'), '1 / 3');
+  return page;
 }
 
 const state = (page) => page.evaluate(viewerState);
@@ -77,7 +80,7 @@ const drawn = (page, anim) => ({ page, className: anim ? `page-container ${anim}
 
 test('a step forward and back, for every transition', async (t) => {
   await Promise.all(transitions.map(({ anim, timer, forward, back }) => t.test(anim, async () => {
-      const { context, page, expectNoErrors } = await open(anim);
+      const page = await open(anim);
       await page.click('#nextBtn');
       let s = await state(page);
       if (anim === 'curl') {
@@ -125,14 +128,13 @@ test('a step forward and back, for every transition', async (t) => {
       s = await state(page);
       assert.deepEqual([s.cur, s.animating, s.info], [0, false, '1 / 3']);
       assert.deepEqual(shown(s), drawn(0, back));
-      expectNoErrors();
-    await context.close();
+      viewer.expectNoErrors();
   })));
 });
 
 test('two quick steps: the curl and the flip drop the second, the others move on at once', async (t) => {
   await Promise.all(transitions.map(({ anim, timer, forward }) => t.test(anim, async () => {
-      const { context, page, expectNoErrors } = await open(anim);
+      const page = await open(anim);
       await page.evaluate(() => { go(1); window.firstContainer = document.getElementById('pc'); go(1); });
       await page.clock.runFor(timer);
       const s = await state(page);
@@ -140,14 +142,13 @@ test('two quick steps: the curl and the flip drop the second, the others move on
       assert.equal(s.pc.className, forward ? `page-container ${forward}` : 'page-container');
       // The second entrance runs on a container of its own, so it starts afresh.
       assert.equal(await page.evaluate(() => window.firstContainer === document.getElementById('pc')), false);
-      expectNoErrors();
-    await context.close();
+      viewer.expectNoErrors();
   })));
 });
 
 test('a jump by dot, for every transition, never sets the busy flag', async (t) => {
   await Promise.all(transitions.map(({ anim, jump }) => t.test(anim, async () => {
-      const { context, page, expectNoErrors } = await open(anim);
+      const page = await open(anim);
       await page.click('#dots .dot >> nth=2');
       let s = await state(page);
       assert.deepEqual([s.cur, s.animating, s.info, s.activeDot, s.stack], [2, false, '3 / 3', 2, null]);
@@ -167,14 +168,13 @@ test('a jump by dot, for every transition, never sets the busy flag', async (t) 
       await page.click('#dots .dot >> nth=0');
       assert.deepEqual(await page.evaluate(() => [window.shownContainer === document.getElementById('pc'),
         document.getElementById('pageInfo').textContent]), [true, 'untouched']);
-      expectNoErrors();
-    await context.close();
+      viewer.expectNoErrors();
   })));
 });
 
 test('no step before the first page or beyond the last, whatever the transition', async (t) => {
   await Promise.all(transitions.map(({ anim }) => t.test(anim, async () => {
-      const { context, page, expectNoErrors } = await open(anim);
+      const page = await open(anim);
       const stays = async (expectedCur) => {
         await page.evaluate(() => { window.shownContainer = document.getElementById('pc'); });
         await page.evaluate(() => go(cur === 0 ? -1 : 1));
@@ -187,13 +187,12 @@ test('no step before the first page or beyond the last, whatever the transition'
       await stays(0);
       await page.evaluate(() => goTo(2));
       await stays(2);
-      expectNoErrors();
-    await context.close();
+      viewer.expectNoErrors();
   })));
 });
 
 test('a curl that starts with no page container on the stage turns an empty page', async () => {
-  const { context, page, expectNoErrors } = await open('curl');
+  const page = await open('curl');
   await page.evaluate(() => { document.getElementById('bookWrap').replaceChildren(); go(1); });
   const s = await state(page);
   assert.equal(s.stack.turning, null);
@@ -202,12 +201,11 @@ test('a curl that starts with no page container on the stage turns an empty page
   const end = await state(page);
   assert.deepEqual([end.cur, end.animating, end.info, end.stack], [1, false, '2 / 3', null]);
   assert.deepEqual(shown(end), drawn(1, ''));
-  expectNoErrors();
-  await context.close();
+  viewer.expectNoErrors();
 });
 
 test('the viewer carries the curl and entrance keyframes under its own names', async () => {
-  const { context, page } = await open('curl');
+  const page = await open('curl');
   const rules = await page.evaluate(() => {
     const found = {};
     for (const sheet of document.styleSheets) {
@@ -225,5 +223,4 @@ test('the viewer carries the curl and entrance keyframes under its own names', a
   assert.deepEqual(rules.vSlideL, ['0% translateX(80px) 0', '100% translateX(0px) 1']);
   assert.deepEqual(rules.vFlip, ['0% rotateY(-90deg) 0', '100% rotateY(0deg) 1']);
   assert.equal(Object.keys(rules).some((name) => name.startsWith('anim')), false);
-  await context.close();
 });
