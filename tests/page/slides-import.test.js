@@ -187,6 +187,42 @@ test('the box hides 3000 ms after the closing line and 5000 ms after the error l
   }
 });
 
+test('overlapping imports share the box: it stays while one still runs and hides 3000 ms after the last', async () => {
+  const { context, page, expectNoErrors } = await openStep1();
+  await page.clock.install();
+  await page.clock.pauseAt(new Date('2030-01-01T00:00:00Z'));
+  // The slow import is held at the reading of its file until the test lets it go on.
+  await page.evaluate(() => {
+    const read = File.prototype.arrayBuffer;
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    window.releaseSlowFile = release;
+    File.prototype.arrayBuffer = function () {
+      return this.name === 'slow.pdf' ? held.then(() => read.call(this)) : read.call(this);
+    };
+  });
+  await noteWhenLineShows(page, 'Done — 1 pages added, 1 with extracted text');
+  await pickFiles(page, [
+    { name: 'slow.pdf', mimeType: 'application/pdf', buffer: threePages },
+    { name: 'quick.pdf', mimeType: 'application/pdf', buffer: await makePdf([{ lines: ['quick'] }]) },
+  ]);
+  while (!(await page.evaluate(() => window.lineShown !== undefined))) await page.clock.runFor(100);
+  await page.clock.runFor(3100);
+  assert.equal((await progressBox(page)).shown, true, 'shown while the slow import runs');
+
+  await page.evaluate(() => { window.lineShown = undefined; window.releaseSlowFile(); });
+  await noteWhenLineShows(page, 'Done — 3 pages added, 2 with extracted text');
+  while (!(await page.evaluate(() => window.lineShown !== undefined))) await page.clock.runFor(100);
+  const { shownAt, now } = await page.evaluate(() => ({ shownAt: window.lineShown, now: Date.now() }));
+  await page.clock.runFor(shownAt + 2999 - now);
+  assert.equal((await progressBox(page)).shown, true);
+  await page.clock.runFor(1);
+  assert.equal((await progressBox(page)).shown, false);
+  assert.equal(await page.evaluate(() => slides.length), 4);
+  expectNoErrors();
+  await context.close();
+});
+
 test('PDFs that cannot be processed show the error line, keep the pages already made and leave the rest alone', async () => {
   const { context, page, expectNoErrors } = await openStep1();
   await pickFiles(page, [{ name: 'keep.png', mimeType: 'image/png', buffer: png }]);
