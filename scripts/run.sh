@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Lessora.
+# Sets up, builds and starts the Lessora desktop program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-exec chromium --no-first-run "file://$PWD/dist/builder.html"
+exec build/src/shell/lessora

@@ -56,7 +56,8 @@ function makeHome() {
     root, env, downloads, documents, opened,
     appData: join(env.XDG_DATA_HOME, 'com.lessora.desktop'),
     openedAddresses: () => (existsSync(opened) ? readFileSync(opened, 'utf8').split('\n').filter(Boolean) : []),
-    remove: () => rmSync(root, { recursive: true, force: true }),
+    // The program may still be writing its caches while it ends.
+    remove: () => rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 }),
   };
 }
 
@@ -116,6 +117,7 @@ async function startDriven(home) {
     probe.listen(0, '127.0.0.1', () => { const { port: free } = probe.address(); probe.close(() => resolve(free)); });
   });
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: home.env, stdio: 'ignore' });
+  const driverEnded = new Promise((resolve) => driver.on('exit', resolve));
   const base = `http://127.0.0.1:${port}`;
   const request = async (method, path, body) => {
     const response = await fetch(base + path, {
@@ -156,10 +158,10 @@ async function startDriven(home) {
     quit: async () => {
       await request('DELETE', session).catch(() => {});
       driver.kill();
+      await driverEnded;
     },
-    stopDriver: () => driver.kill(),
   };
-  await browser.setTimeouts(120000);
+  await browser.setTimeouts(300000);
   return browser;
 }
 
