@@ -1,0 +1,99 @@
+// Serves the LMS fixture pages and the scorm-again run-time beside a course, from the course's own
+// loopback server (a handler for course.js's serveFolder), and builds the launch addresses.
+'use strict';
+const { readFileSync } = require('node:fs');
+const { join } = require('node:path');
+const { routeOutside } = require('../harness');
+const { startCourse } = require('../course');
+
+const root = join(__dirname, '..', '..');
+const files = {
+  '/lms/frame.html': ['tests/lms/frame.html', 'text/html; charset=utf-8'],
+  '/lms/relay.html': ['tests/lms/relay.html', 'text/html; charset=utf-8'],
+  '/lms/spy.js': ['tests/lms/spy.js', 'text/javascript'],
+  '/scorm-again/scorm12.js': ['node_modules/scorm-again/dist/esm/scorm12.js', 'text/javascript'],
+};
+
+function lmsHandler(req, res) {
+  const file = files[new URL(req.url, 'http://127.0.0.1').pathname];
+  if (!file) return false;
+  res.writeHead(200, { 'Content-Type': file[1] });
+  res.end(readFileSync(join(root, file[0])));
+  return true;
+}
+
+// The LMS window at `origin` launching `src`. `status` is a lesson status left by an earlier attempt,
+// `open` launches in a new window.
+function lmsUrl(origin, src, { status, open } = {}) {
+  const query = new URLSearchParams({ src });
+  if (status !== undefined) query.set('status', status);
+  if (open) query.set('open', '1');
+  return `${origin}/lms/frame.html?${query}`;
+}
+
+// `depth` relay frames at `origin` around `src`.
+function relayUrl(origin, src, depth = 1, { open } = {}) {
+  const query = new URLSearchParams({ depth: String(depth), src });
+  if (open) query.set('open', '1');
+  return `${origin}/lms/relay.html?${query}`;
+}
+
+// Opens the LMS page `url` in a fresh context and waits until the course at `courseUrl` has loaded
+// in one of its frames (or, with `popup`, in the window that the #launch button opens, clicked in
+// the frame `launcher` names). `calls()` reads the LMS's record of SCORM calls. Page errors of
+// every window are collected in `errors`.
+async function openLms(browser, url, courseUrl, { popup = false, launcher, clock } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  await routeOutside(context);
+  const errors = [];
+  context.on('page', (p) => p.on('pageerror', (error) => errors.push(error)));
+  const page = await context.newPage();
+  if (clock) await context.clock.install();
+  await page.goto(url);
+  let course;
+  let courseWindow = null;
+  if (popup) {
+    const launchFrame = launcher ? await frameAt(page, launcher) : page.mainFrame();
+    [courseWindow] = await Promise.all([context.waitForEvent('page'), launchFrame.locator('#launch').click()]);
+    await courseWindow.waitForLoadState('load');
+    course = courseWindow.mainFrame();
+  } else {
+    course = await frameAt(page, courseUrl);
+  }
+  await course.locator('#pageInfo').waitFor({ state: 'attached' });
+  return {
+    context, page, course, courseWindow, errors,
+    calls: () => page.evaluate(() => window.lmsCalls),
+    expectNoErrors: () => {
+      if (errors.length) throw new Error(`page errors:\n${errors.map((e) => e.stack || e.message).join('\n')}`);
+    },
+  };
+}
+
+// Generates `course` (with the transition "none" unless it names one), serves it beside the LMS
+// pages and launches it in the LMS's frame. `lms` are lmsUrl's options.
+async function launchInLms(browser, course, lms = {}) {
+  const served = await startCourse(browser, { animation: 'none', handler: lmsHandler, ...course });
+  try {
+    const session = await openLms(browser, lmsUrl(served.server.origin, served.url, lms), served.url);
+    return { ...session, served, close: async () => { await session.context.close(); await served.close(); } };
+  } catch (error) {
+    await served.close();
+    throw error;
+  }
+}
+
+// The frame of `page` showing `url`, once it has loaded.
+async function frameAt(page, url) {
+  for (let tries = 0; tries < 200; tries++) {
+    const frame = page.frames().find((f) => f.url() === url);
+    if (frame) {
+      await frame.waitForLoadState('load');
+      return frame;
+    }
+    await new Promise((done) => setTimeout(done, 25));
+  }
+  throw new Error(`no frame shows ${url}`);
+}
+
+module.exports = { lmsHandler, lmsUrl, relayUrl, openLms, launchInLms, frameAt };

@@ -1,0 +1,210 @@
+'use strict';
+// The course's SCORM 1.2 reporting inside an LMS frame that hosts the scorm-again run-time: the
+// completion rules, the assessment gate, the score and the relaunch of an earlier attempt.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { launchBrowser } = require('../harness');
+const { launchInLms } = require('../lms/server');
+const { callTrail, assertScorm12 } = require('../lms/scorm-checks');
+const { quiz, quizGrid, answerQuiz, nextPage, previousPage, goToPage } = require('../lms/learner');
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser.close(); });
+
+const launch = ['init', 'get cmi.core.lesson_status', 'incomplete', 'commit'];
+const completed = ['completed', 'commit'];
+
+function scormOptions(completion, more = {}) {
+  return { enabled: true, completion, assessment: false, passPercent: 80, ...more };
+}
+
+// Runs `steps` (learner actions on the course frame, each followed by the trail expected so far).
+async function expectTrails(course, steps) {
+  const lms = await launchInLms(browser, course);
+  try {
+    for (const [action, expected] of steps) {
+      if (action) await action(lms.course);
+      const calls = await lms.calls();
+      assertScorm12(calls);
+      assert.deepEqual(callTrail(calls), expected);
+    }
+    lms.expectNoErrors();
+  } finally {
+    await lms.close();
+  }
+}
+
+test('"lastpage" completes on the last page and again at each later check there', async () => {
+  await expectTrails({ slides: [[], [], []], scorm: scormOptions('lastpage') }, [
+    [null, launch],
+    [nextPage, launch],
+    [nextPage, [...launch, ...completed]],
+    [previousPage, [...launch, ...completed]],
+    [nextPage, [...launch, ...completed, ...completed]],
+  ]);
+});
+
+test('"lastpage" in a one-page course completes with the first page', async () => {
+  await expectTrails({ slides: [[]], scorm: scormOptions('lastpage') }, [[null, [...launch, ...completed]]]);
+});
+
+test('"allpages" counts the pages shown, not the pages a jump passes over', async () => {
+  await expectTrails({ slides: [[], [], [], []], scorm: scormOptions('allpages') }, [
+    [null, launch],
+    [(c) => goToPage(c, 3), launch],
+    [(c) => goToPage(c, 1), launch],
+    [(c) => goToPage(c, 3), launch],
+    [(c) => goToPage(c, 2), [...launch, ...completed]],
+  ]);
+});
+
+test('"open" completes at launch, and the first page\'s check writes it again', async () => {
+  await expectTrails({ slides: [[], []], scorm: scormOptions('open') }, [
+    [null, [...launch, ...completed, ...completed]],
+    [nextPage, [...launch, ...completed, ...completed, ...completed]],
+  ]);
+});
+
+// Both quizzes stand at the same spot, on different slides: each keeps its own result.
+test('the assessment gate records the pass and never overwrites it with "completed"', async () => {
+  const scorm = scormOptions('open', { assessment: true });
+  const afterFirst = [...launch, 'score 50', 'commit'];
+  const passed = [...afterFirst, 'score 100', 'commit', 'passed', 'commit'];
+  await expectTrails({ slides: [[quiz()], [quiz()]], scorm }, [
+    [null, launch],
+    [(c) => answerQuiz(c, 0), afterFirst],
+    [nextPage, afterFirst],
+    [(c) => answerQuiz(c, 0), passed],
+    [previousPage, [...passed, 'passed', 'commit']],
+  ]);
+});
+
+test('a fail holds completion back, and a new answer that passes records the pass', async () => {
+  const scorm = scormOptions('lastpage', { assessment: true });
+  const failed = [...launch, 'score 50', 'commit', 'score 50', 'commit', 'failed', 'commit'];
+  await expectTrails({ slides: [[quiz(30, 50), quiz(70, 50)]], scorm }, [
+    [(c) => answerQuiz(c, 0), [...launch, 'score 50', 'commit']],
+    [(c) => answerQuiz(c, 1, { right: false }), failed],
+    [(c) => answerQuiz(c, 1), [...failed, 'score 100', 'commit', 'passed', 'commit']],
+  ]);
+});
+
+test('with "lastpage" the gate decides only once the last page is shown', async () => {
+  const scorm = scormOptions('lastpage', { assessment: true });
+  const answered = [...launch, 'score 50', 'commit', 'score 100', 'commit'];
+  await expectTrails({ slides: [[quiz(30, 50), quiz(70, 50)], []], scorm }, [
+    [async (c) => { await answerQuiz(c, 0); await answerQuiz(c, 1); }, answered],
+    [nextPage, [...answered, 'passed', 'commit']],
+  ]);
+});
+
+test('an assessment in a course without quizzes does not hold completion back', async () => {
+  const scorm = scormOptions('open', { assessment: true });
+  await expectTrails({ slides: [[]], scorm }, [[null, [...launch, ...completed, ...completed]]]);
+});
+
+test('the score is the share of right answers, unanswered quizzes counting as wrong', async () => {
+  const cases = [
+    { quizzes: 3, answers: [true, true], score: '67' },
+    { quizzes: 8, answers: [true], score: '13' },
+    { quizzes: 2, answers: [false, false], score: '0' },
+    { quizzes: 40, answers: Array(23).fill(true), score: '58' },
+  ];
+  for (const { quizzes, answers, score } of cases) {
+    const lms = await launchInLms(browser, { slides: [quizGrid(quizzes), []], scorm: scormOptions('lastpage') });
+    try {
+      for (const [n, right] of answers.entries()) await answerQuiz(lms.course, n, { right });
+      const calls = await lms.calls();
+      assertScorm12(calls);
+      const scores = callTrail(calls).filter((step) => step.startsWith('score '));
+      assert.equal(scores.length, answers.length, `${quizzes} quizzes: one score per answer`);
+      assert.equal(scores.at(-1), `score ${score}`, `${answers.length} of ${quizzes}`);
+      lms.expectNoErrors();
+    } finally {
+      await lms.close();
+    }
+  }
+});
+
+test('the pass mark: halves round up, 0 counts as 80, above 100 nobody passes', async () => {
+  const cases = [
+    { quizzes: 5, right: 4, passPercent: 80, status: 'passed' },
+    { quizzes: 4, right: 3, passPercent: 80, status: 'failed' },
+    { quizzes: 8, right: 1, passPercent: 13, status: 'passed' },
+    { quizzes: 5, right: 4, passPercent: 0, status: 'passed' },
+    { quizzes: 4, right: 3, passPercent: 0, status: 'failed' },
+    { quizzes: 2, right: 2, passPercent: 150, status: 'failed' },
+    { quizzes: 40, right: 23, passPercent: 58, status: 'passed' },
+  ];
+  for (const { quizzes, right, passPercent, status } of cases) {
+    const scorm = scormOptions('open', { assessment: true, passPercent });
+    const lms = await launchInLms(browser, { slides: [quizGrid(quizzes)], scorm });
+    try {
+      for (let n = 0; n < quizzes; n++) await answerQuiz(lms.course, n, { right: n < right });
+      const calls = await lms.calls();
+      assertScorm12(calls);
+      const trail = callTrail(calls);
+      assert.deepEqual(trail.slice(-4), [`score ${Math.floor((200 * right + quizzes) / (2 * quizzes))}`, 'commit', status, 'commit'],
+        `${right} of ${quizzes} against ${passPercent}`);
+      assert.ok(!trail.includes('completed'));
+      assert.equal(trail.filter((s) => s === 'passed' || s === 'failed').length, 1, 'decided once every quiz is answered');
+      lms.expectNoErrors();
+    } finally {
+      await lms.close();
+    }
+  }
+});
+
+test('"Check Answer" of a multiple-answer quiz reports like a single answer', async () => {
+  const multiple = quiz();
+  multiple.answerType = 'multiple';
+  multiple.options = [{ text: 'A', correct: true }, { text: 'B', correct: false }, { text: 'C', correct: true }];
+  const scorm = scormOptions('open', { assessment: true });
+  await expectTrails({ slides: [[multiple]], scorm }, [
+    [async (c) => {
+      await c.locator('.quiz-beacon').click();
+      await c.locator('.quiz-check-label[data-quiz-correct="1"] input').first().check();
+      await c.locator('.quiz-check-label[data-quiz-correct="1"] input').last().check();
+      await c.locator('.quiz-check-btn').click();
+    }, [...launch, 'score 100', 'commit', 'passed', 'commit']],
+  ]);
+});
+
+test('a relaunch keeps the status of an earlier attempt and marks only a fresh one "incomplete"', async () => {
+  const cases = [
+    { status: undefined, launch },
+    { status: 'not attempted', launch },
+    ...['incomplete', 'completed', 'passed', 'failed', 'browsed'].map((status) => ({
+      status, launch: ['init', 'get cmi.core.lesson_status'],
+    })),
+  ];
+  for (const { status, launch: expected } of cases) {
+    const lms = await launchInLms(browser, { slides: [[], []], scorm: scormOptions('lastpage') }, { status });
+    try {
+      const calls = await lms.calls();
+      assertScorm12(calls);
+      assert.deepEqual(callTrail(calls), expected, `earlier status ${status}`);
+      assert.equal(calls[1].result, status || 'not attempted');
+      await nextPage(lms.course);
+      assert.deepEqual(callTrail(await lms.calls()), [...expected, ...completed], `earlier status ${status}`);
+      lms.expectNoErrors();
+    } finally {
+      await lms.close();
+    }
+  }
+});
+
+test('with SCORM off the course makes no call to an LMS that offers the API', async () => {
+  const lms = await launchInLms(browser, {
+    slides: [[quiz()], []], scorm: { enabled: false, completion: 'open', assessment: false, passPercent: 80 },
+  });
+  try {
+    await answerQuiz(lms.course, 0);
+    await nextPage(lms.course);
+    assert.deepEqual(await lms.calls(), []);
+    lms.expectNoErrors();
+  } finally {
+    await lms.close();
+  }
+});

@@ -1,0 +1,285 @@
+'use strict';
+// The course's xAPI statements, received by a stand-in LRS on another loopback port and checked
+// with xapi-validation; the order in which the viewer starts the requests is read in the page.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const validateStatement = require('xapi-validation').default;
+const { launchBrowser, isLoopback } = require('../harness');
+const { startCourse } = require('../course');
+const { startLrs } = require('../lrs');
+const { quiz, answerQuiz, nextPage, previousPage } = require('../lms/learner');
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser.close(); });
+
+const verbs = 'http://adlnet.gov/expapi/verbs/';
+const pageExtension = 'http://id.tincanapi.com/extension/page';
+const sentAt = '2026-03-02T09:15:30.250Z';
+const scormOff = (completion, more = {}) => ({ enabled: false, completion, assessment: false, passPercent: 80, ...more });
+
+// Records, in the page, each statement's verb and page in the order the viewer starts the requests.
+function recordSends() {
+  const send = window.fetch;
+  window.sentStatements = [];
+  window.fetch = function (url, init) {
+    try {
+      const statement = JSON.parse(init.body);
+      const page = statement.result && Object.values(statement.result.extensions)[0];
+      window.sentStatements.push(statement.verb.display['en-US'] + (page ? ` ${page}` : ''));
+    } catch (e) { window.sentStatements.push('unreadable'); }
+    return send.apply(this, arguments);
+  };
+}
+
+async function openCourse(url, { clock = 'fixed' } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  // No route here: with one, Playwright answers the CORS preflights itself and the LRS would never
+  // see them. These courses hold no video, so nothing may leave loopback: checked in `outside`.
+  await context.addInitScript(recordSends);
+  const page = await context.newPage();
+  if (clock === 'fixed') await page.clock.setFixedTime(new Date(sentAt));
+  else if (clock === 'manual') await page.clock.install({ time: new Date(sentAt) });
+  const errors = [];
+  const consoleTexts = [];
+  const outside = [];
+  page.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith('data:') && !isLoopback(url)) outside.push(url);
+  });
+  page.on('pageerror', (error) => errors.push(error));
+  page.on('console', (message) => consoleTexts.push(message.text()));
+  await page.goto(url);
+  await page.locator('#pageInfo').waitFor({ state: 'attached' });
+  // From here on time moves only when the test moves it.
+  if (clock === 'manual') await page.clock.pauseAt(new Date(Date.parse(sentAt) + 60000));
+  return {
+    context, page, errors, consoleTexts,
+    sent: () => page.evaluate(() => window.sentStatements),
+    close: async () => {
+      await context.close();
+      assert.deepEqual(outside, [], 'requests that left loopback');
+    },
+  };
+}
+
+// A loopback port with nothing listening on it.
+function freePort() {
+  const server = require('node:net').createServer();
+  return new Promise((done) => server.listen(0, '127.0.0.1', () => {
+    const { port } = server.address();
+    server.close(() => done(port));
+  }));
+}
+
+async function waitForPosts(lrs, count) {
+  for (let tries = 0; tries < 200 && lrs.statements().length < count; tries++) {
+    await new Promise((done) => setTimeout(done, 25));
+  }
+  // A little longer, so that a statement too many would show.
+  await new Promise((done) => setTimeout(done, 200));
+  return lrs.requests.filter((r) => r.method === 'POST');
+}
+
+// A course with its LRS: `run(view)` plays it; the statements the LRS received are returned.
+async function withCourse({ xapi, lrsMode, ...course }, run) {
+  const lrs = await startLrs({ mode: lrsMode });
+  const served = await startCourse(browser, { animation: 'none', ...course, xapi: xapi(lrs) });
+  try {
+    await run(served, lrs);
+  } finally {
+    await served.close();
+    await lrs.close();
+  }
+}
+
+test('statements are valid xAPI 1.0.3, members in order, posted with the LRS\'s headers', async () => {
+  const title = 'Safety & <Basics> "One"';
+  const auth = 'Basic dXNlcjpzM2NyZXQ=';
+  await withCourse({
+    title, slides: [[], [], []], scorm: scormOff('lastpage'),
+    xapi: (lrs) => ({ enabled: true, endpoint: `${lrs.origin}/xapi/`, auth }),
+  }, async (served, lrs) => {
+    const view = await openCourse(served.url);
+    await nextPage(view.page);
+    await nextPage(view.page);
+    await previousPage(view.page);
+    await nextPage(view.page);
+    assert.deepEqual(await view.sent(), ['launched', 'progressed 1', 'progressed 2', 'progressed 3', 'completed',
+      'progressed 2', 'progressed 3']);
+    const posts = await waitForPosts(lrs, 7);
+    assert.equal(posts.length, 7);
+    for (const post of posts) {
+      assert.equal(post.url, '/xapi/statements');
+      assert.equal(post.headers['content-type'], 'application/json');
+      assert.equal(post.headers['x-experience-api-version'], '1.0.3');
+      assert.equal(post.headers.authorization, auth);
+      const statement = JSON.parse(post.body);
+      assert.deepEqual(validateStatement(statement), [], post.body);
+      const progressed = statement.verb.display['en-US'] === 'progressed';
+      assert.deepEqual(Object.keys(statement), ['actor', 'verb', 'object', 'timestamp', ...(progressed ? ['result'] : [])]);
+      assert.deepEqual(Object.keys(statement.actor), ['mbox', 'name']);
+      assert.match(statement.actor.mbox, /^mailto:[^@\s]+@[^@\s]+$/);
+      assert.equal(statement.actor.name, 'Learner');
+      assert.deepEqual(Object.keys(statement.verb), ['id', 'display']);
+      assert.equal(statement.verb.id, verbs + statement.verb.display['en-US']);
+      assert.deepEqual(statement.object, { id: served.url, definition: { name: { 'en-US': title } } });
+      assert.deepEqual(Object.keys(statement.object), ['id', 'definition']);
+      assert.equal(statement.timestamp, sentAt);
+      if (progressed) {
+        assert.deepEqual(Object.keys(statement.result.extensions), [pageExtension]);
+        assert.equal(typeof statement.result.extensions[pageExtension], 'number');
+      }
+    }
+    const received = lrs.statements().map((s) => `${s.verb.display['en-US']} ${s.result ? s.result.extensions[pageExtension] : ''}`.trim());
+    assert.deepEqual(received.sort(), (await view.sent()).sort());
+    for (const statement of lrs.statements()) assert.deepEqual(statement.actor, lrs.statements()[0].actor);
+    // Every statement is one request, preflighted because of its headers.
+    const preflights = lrs.requests.filter((r) => r.method === 'OPTIONS');
+    assert.ok(preflights.length >= 1);
+    for (const preflight of preflights) {
+      assert.equal(preflight.url, '/xapi/statements');
+      assert.deepEqual(preflight.headers['access-control-request-headers'].split(',').sort(),
+        ['authorization', 'content-type', 'x-experience-api-version']);
+    }
+    assert.ok(!view.consoleTexts.some((text) => text.includes('dXNlcjpzM2NyZXQ')), 'the credential is never logged');
+    assert.deepEqual(view.errors, []);
+    await view.close();
+  });
+});
+
+test('an empty auth sends no Authorization header; an endpoint without a slash gets one', async () => {
+  await withCourse({
+    slides: [[]], scorm: scormOff('lastpage'),
+    xapi: (lrs) => ({ enabled: true, endpoint: `${lrs.origin}/xapi`, auth: '' }),
+  }, async (served, lrs) => {
+    const view = await openCourse(served.url);
+    const posts = await waitForPosts(lrs, 3);
+    assert.deepEqual(await view.sent(), ['launched', 'progressed 1', 'completed']);
+    assert.equal(posts.length, 3);
+    for (const post of posts) {
+      assert.equal(post.url, '/xapi/statements');
+      assert.ok(!post.rawHeaders.some((name) => name.toLowerCase() === 'authorization'), post.rawHeaders.join(' '));
+    }
+    for (const preflight of lrs.requests.filter((r) => r.method === 'OPTIONS')) {
+      assert.ok(!preflight.headers['access-control-request-headers'].includes('authorization'));
+    }
+    assert.deepEqual(view.errors, []);
+    await view.close();
+  });
+});
+
+test('"open" sends "completed" right after "launched", once per launch, and again after a reload', async () => {
+  await withCourse({
+    slides: [[], []], scorm: scormOff('open'),
+    xapi: (lrs) => ({ enabled: true, endpoint: lrs.origin, auth: 'Bearer token' }),
+  }, async (served, lrs) => {
+    const view = await openCourse(served.url);
+    await nextPage(view.page);
+    assert.deepEqual(await view.sent(), ['launched', 'completed', 'progressed 1', 'progressed 2']);
+    await view.page.reload();
+    await view.page.locator('#pageInfo').waitFor({ state: 'attached' });
+    assert.deepEqual(await view.sent(), ['launched', 'completed', 'progressed 1']);
+    assert.equal((await waitForPosts(lrs, 7)).length, 7);
+    assert.equal(lrs.statements().filter((s) => s.verb.id === `${verbs}completed`).length, 2);
+    await view.close();
+  });
+});
+
+test('with SCORM off no gate holds "completed" back, whatever the assessment box says', async () => {
+  await withCourse({
+    slides: [[quiz()], [], []], scorm: scormOff('allpages', { assessment: true }),
+    xapi: (lrs) => ({ enabled: true, endpoint: lrs.origin, auth: '' }),
+  }, async (served) => {
+    const view = await openCourse(served.url);
+    await nextPage(view.page);
+    assert.deepEqual(await view.sent(), ['launched', 'progressed 1', 'progressed 2']);
+    await nextPage(view.page);
+    assert.deepEqual(await view.sent(), ['launched', 'progressed 1', 'progressed 2', 'progressed 3', 'completed']);
+    await view.close();
+  });
+});
+
+test('with the assessment gate "completed" waits for a passing set of answers', async () => {
+  await withCourse({
+    slides: [[quiz(30, 50), quiz(70, 50)]],
+    scorm: { enabled: true, completion: 'open', assessment: true, passPercent: 80 },
+    xapi: (lrs) => ({ enabled: true, endpoint: lrs.origin, auth: '' }),
+  }, async (served) => {
+    // Opened outside an LMS: no SCORM API, yet the gate governs the xAPI completion.
+    const view = await openCourse(served.url);
+    assert.deepEqual(await view.sent(), ['launched', 'progressed 1']);
+    await answerQuiz(view.page, 0);
+    await answerQuiz(view.page, 1, { right: false });
+    assert.deepEqual(await view.sent(), ['launched', 'progressed 1']);
+    await answerQuiz(view.page, 1);
+    await answerQuiz(view.page, 0);
+    assert.deepEqual(await view.sent(), ['launched', 'progressed 1', 'completed']);
+    assert.deepEqual(view.errors, []);
+    await view.close();
+  });
+});
+
+test('an LRS that refuses, never answers or cannot be reached changes nothing for the learner', async () => {
+  const closedPort = await freePort();
+  const secret = 'Basic c2VjcmV0LWtleQ==';
+  const cases = [
+    ['refuses', 'refuse', (lrs) => lrs.origin],
+    ['never answers', 'hang', (lrs) => lrs.origin],
+    ['cannot be reached', 'ok', () => `http://127.0.0.1:${closedPort}`],
+    ['has a malformed address', 'ok', () => 'http://[not an address'],
+  ];
+  for (const [what, mode, endpoint] of cases) {
+    await withCourse({
+      lrsMode: mode, slides: [[], [], []], scorm: scormOff('lastpage'),
+      xapi: (lrs) => ({ enabled: true, endpoint: endpoint(lrs), auth: secret }),
+    }, async (served, lrs) => {
+      const view = await openCourse(served.url);
+      await nextPage(view.page);
+      await nextPage(view.page);
+      assert.equal(await view.page.locator('#pageInfo').textContent(), '3 / 3', what);
+      await previousPage(view.page);
+      await nextPage(view.page);
+      const expected = ['launched', 'progressed 1', 'progressed 2', 'progressed 3', 'completed', 'progressed 2', 'progressed 3'];
+      assert.deepEqual(await view.sent(), expected, what);
+      // A refused statement is not sent again. (One that hangs holds its connection, so the browser
+      // may keep the later ones queued: those are not counted.)
+      if (mode === 'refuse') assert.equal((await waitForPosts(lrs, expected.length)).length, expected.length, `${what}: no retries`);
+      assert.deepEqual(view.errors, [], what);
+      assert.ok(!view.consoleTexts.some((text) => text.includes('c2VjcmV0LWtleQ')), `${what}: the credential is never logged`);
+      await view.close();
+    });
+  }
+});
+
+test('xAPI without an endpoint, or switched off, sends nothing', async () => {
+  for (const xapi of [{ enabled: true, endpoint: '', auth: 'Basic abc' }, { enabled: false }]) {
+    await withCourse({ slides: [[], []], scorm: scormOff('open'), xapi: () => xapi }, async (served) => {
+      const view = await openCourse(served.url);
+      const posts = [];
+      view.page.on('request', (request) => { if (request.method() !== 'GET') posts.push(request.url()); });
+      await nextPage(view.page);
+      assert.deepEqual(await view.sent(), []);
+      assert.deepEqual(posts, []);
+      await view.close();
+    });
+  }
+});
+
+test('a page drawn by the curl is reported when its drawing ends; a step during the curl is not', async () => {
+  await withCourse({
+    animation: 'curl', slides: [[], [], []], scorm: scormOff('lastpage'),
+    xapi: (lrs) => ({ enabled: true, endpoint: lrs.origin, auth: '' }),
+  }, async (served) => {
+    const view = await openCourse(served.url, { clock: 'manual' });
+    await nextPage(view.page);
+    await view.page.clock.runFor(600);
+    await nextPage(view.page);
+    assert.deepEqual(await view.sent(), ['launched', 'progressed 1']);
+    await view.page.clock.runFor(50);
+    assert.deepEqual(await view.sent(), ['launched', 'progressed 1', 'progressed 2']);
+    await view.page.clock.runFor(2000);
+    assert.deepEqual(await view.sent(), ['launched', 'progressed 1', 'progressed 2']);
+    await view.close();
+  });
+});
