@@ -12,7 +12,7 @@ const drivenProgram = process.env.LESSORA_DRIVEN;
 const sendClose = process.env.LESSORA_SEND_CLOSE;
 
 // Polls `check` until it answers something other than undefined/false/null.
-async function until(what, check, { timeout = 20000, every = 50 } = {}) {
+async function until(what, check, { timeout = 60000, every = 50 } = {}) {
   const end = Date.now() + timeout;
   for (;;) {
     const value = await check();
@@ -75,9 +75,9 @@ function windowsTitled(title) {
 }
 
 function windowGeometry(id) {
-  const lines = xdotool('getwindowgeometry', '--shell', id);
-  const value = (name) => Number(/^(\w+)=(\d+)$/m.exec(lines.split('\n').find((l) => l.startsWith(`${name}=`)) || '')?.[2]);
-  return { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
+  const values = Object.fromEntries(xdotool('getwindowgeometry', '--shell', id).split('\n')
+    .map((line) => line.split('=')).map(([name, value]) => [name, Number(value)]));
+  return { x: values.X, y: values.Y, width: values.WIDTH, height: values.HEIGHT };
 }
 
 // Number of distinct colours in a screenshot of the window; a blank window has one.

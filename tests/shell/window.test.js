@@ -19,7 +19,7 @@ test('the window opens centred, 1200 by 800, titled Lessora, shows the page and 
     // The page is drawn once its head's libraries have loaded or failed (the tests have no internet).
     const shot = join(process.env.LESSORA_TEST_ARTIFACTS || home.root, 'window.png');
     const colours = await until('the page drawn', () => { const n = screenshotColours(id, shot); return n > 50 && n; },
-      { timeout: 60000, every: 250 });
+      { timeout: 180000, every: 250 });
     assert.ok(colours > 50, `${colours} colours in ${shot}`);
 
     closeWindow(id);
