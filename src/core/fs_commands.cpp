@@ -4,11 +4,11 @@
 #include <glib.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <system_error>
 
-#include "core/bridge_key.hpp"
 #include "core/file_descriptor.hpp"
 
 namespace lessora {
@@ -67,9 +67,10 @@ int read_all(int fd, std::string& out) {
 class TemporaryFile {
 public:
     explicit TemporaryFile(const path& target) {
+        static std::atomic<unsigned> counter{0};
         for (int attempt = 0; attempt < 8 && !fd_; ++attempt) {
-            path_ = target.parent_path() / ("." + target.filename().string() + "." +
-                                            BridgeKey::generate().text().substr(0, 12) + ".tmp");
+            path_ = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
+                                            "-" + std::to_string(counter++) + ".tmp");
             fd_ = FileDescriptor(open_file(path_, O_WRONLY | O_CREAT | O_EXCL, 0666));
             if (!fd_ && errno != EEXIST) break;
         }

@@ -1,4 +1,5 @@
 // The compiled document table: the page decoded anew on each request, exact keys only.
+#include <brotli/decode.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,9 +15,20 @@ std::vector<std::uint8_t> file_bytes(const char* path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The page as the build compressed it, decoded in one go (not through windows).
+std::vector<std::uint8_t> embedded_page() {
+    const auto compressed = file_bytes(BUILDER_HTML_BR_PATH);
+    std::vector<std::uint8_t> page(compressed.size() * 20);
+    std::size_t size = page.size();
+    EXPECT_EQ(BrotliDecoderDecompress(compressed.size(), compressed.data(), &size, page.data()),
+              BROTLI_DECODER_RESULT_SUCCESS);
+    page.resize(size);
+    return page;
+}
+
 TEST(DocumentTable, AnswersThePageAnewOnEveryCall) {
     const auto table = DocumentTable::compiled();
-    const auto page = file_bytes(BUILDER_HTML_PATH);
+    const auto page = embedded_page();
     ASSERT_GT(page.size(), 4096u * 4);
 
     auto first = table.get("/builder.html");
@@ -41,7 +53,7 @@ TEST(DocumentTable, IteratesItsOneCompressedEntryWithoutPolicyHashes) {
     EXPECT_EQ(entries[0].first, "/builder.html");
     const auto compressed = file_bytes(BUILDER_HTML_BR_PATH);
     EXPECT_EQ(std::vector<std::uint8_t>(entries[0].second.begin(), entries[0].second.end()), compressed);
-    EXPECT_LT(compressed.size(), file_bytes(BUILDER_HTML_PATH).size() / 2);
+    EXPECT_LT(compressed.size(), embedded_page().size() / 2);
     EXPECT_TRUE(table.policy_hashes("/builder.html").empty());
 }
 

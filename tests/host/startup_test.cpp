@@ -82,8 +82,10 @@ TEST(Startup, APanicInTheShellEndsWith101WithItsOwnMessage) {
                 ExitedWithCode(101), "^thread 'main' panicked: Failed to setup app: no web view\n$");
 }
 
-// Too little address space is left for the context thread's stack.
+// Too little address space is left for the context thread's stack. The child
+// is a fresh process, so no stack of an earlier thread is there for reuse.
 TEST(Startup, AContextThreadThatCannotBeCreatedEndsWith101) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto start_with_little_address_space = [] {
         std::ifstream status("/proc/self/status");
         std::string line;
