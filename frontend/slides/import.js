@@ -61,7 +61,8 @@ async function handlePdf(file) {
     }
     showPdfProgress(t('donePages') + ' — ' + total + ' ' + t('pagesAdded') + ', ' + withText + ' ' + t('withExtractedText'), 1);
     hidePdfProgressLater(PDF_DONE_HIDE_MS);
-  } catch (err) {
+  } catch {
+    // Whatever failed (reading, opening, a locked or damaged file, a page), the author gets one line.
     showPdfProgress(PDF_ERROR_TEXT, 0);
     hidePdfProgressLater(PDF_ERROR_HIDE_MS);
   } finally {
