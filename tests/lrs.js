@@ -3,10 +3,12 @@
 'use strict';
 const http = require('node:http');
 
-// `mode`: "ok" answers each statement with its id list, "refuse" with 500, "hang" never answers.
+// `mode` (settable on the result): "ok" answers each statement with its id list, "refuse" with 500,
+// "hang" never answers.
 function startLrs({ mode = 'ok' } = {}) {
   const requests = [];
   const hanging = [];
+  const lrs = { mode, requests };
   const server = http.createServer((req, res) => {
     const chunks = [];
     req.on('data', (chunk) => chunks.push(chunk));
@@ -22,9 +24,9 @@ function startLrs({ mode = 'ok' } = {}) {
           'Access-Control-Allow-Headers': 'Content-Type, X-Experience-API-Version, Authorization',
         });
         res.end();
-      } else if (mode === 'hang') {
+      } else if (lrs.mode === 'hang') {
         hanging.push(res);
-      } else if (mode === 'refuse') {
+      } else if (lrs.mode === 'refuse') {
         res.writeHead(500, { ...cors, 'Content-Type': 'text/plain' });
         res.end('refused');
       } else {
@@ -36,12 +38,18 @@ function startLrs({ mode = 'ok' } = {}) {
   return new Promise((done) => {
     server.listen(0, '127.0.0.1', () => {
       const { port } = server.address();
-      done({
-        port, requests, origin: `http://127.0.0.1:${port}`,
+      done(Object.assign(lrs, {
+        port, origin: `http://127.0.0.1:${port}`,
         // The statements posted so far, parsed, in the order they arrived.
         statements: () => requests.filter((r) => r.method === 'POST').map((r) => JSON.parse(r.body)),
+        // Forgets what was received, drops unanswered requests and answers normally again.
+        reset: () => {
+          requests.length = 0;
+          hanging.splice(0).forEach((res) => res.destroy());
+          lrs.mode = 'ok';
+        },
         close: () => new Promise((closed) => { server.closeAllConnections(); server.close(closed); }),
-      });
+      }));
     });
   });
 }

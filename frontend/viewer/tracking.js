@@ -14,7 +14,6 @@ var scormAPI = null;
 var visitedPages = [];
 var totalQuizCount = 0;
 var xapiCompleted = false;
-var leftPage = false;
 
 function scormOn() {
   return !!(scorm && scorm.enabled);
@@ -96,8 +95,9 @@ function scormComplete() {
   lmsWrite('cmi.core.lesson_status', 'completed');
 }
 
-// Runs on whichever of beforeunload and pagehide comes first; the session ends there, so no
-// later step may call the LMS again.
+// Runs on whichever of beforeunload and pagehide comes first (a frame that its LMS removes sees
+// only pagehide). The session ends there: dropping the API keeps every later step, the other
+// event's call included, away from the LMS.
 function scormFinish() {
   if (!scormOn() || !scormAPI) return;
   lmsCall('LMSFinish', '');
@@ -174,8 +174,9 @@ function checkCompletion() {
   reportCompletion();
 }
 
+// Exactly one "/" before "statements", whether or not the endpoint was typed with a trailing one.
 function statementsAddress() {
-  return xapi.endpoint.replace(/\/+$/, '') + '/statements';
+  return String(xapi.endpoint).replace(/\/+$/, '') + '/statements';
 }
 
 function xapiStatement(verbId) {
@@ -201,21 +202,15 @@ function xapiSend(verbId) {
     if (xapiCompleted) return;
     xapiCompleted = true;
   }
-  var headers = { 'Content-Type': 'application/json', 'X-Experience-API-Version': '1.0.3' };
-  if (xapi.auth) headers.Authorization = xapi.auth;
   try {
+    var headers = { 'Content-Type': 'application/json', 'X-Experience-API-Version': '1.0.3' };
+    if (xapi.auth) headers.Authorization = String(xapi.auth);
     fetch(statementsAddress(), {
       method: 'POST', headers: headers, body: JSON.stringify(xapiStatement(verbId))
     }).catch(function () {});
   } catch (e) {
-    // fetch itself refused to start (a malformed address): nothing to report.
+    // The request could not even start (a malformed address or header): nothing to report.
   }
-}
-
-function onPageLeft() {
-  if (leftPage) return;
-  leftPage = true;
-  scormFinish();
 }
 
 // Launch steps, run once at load before the first page is drawn.
@@ -229,8 +224,8 @@ function trackLaunch() {
     xapiSend('launched');
     if (gateOpen) xapiSend('completed');
   }
-  window.addEventListener('beforeunload', onPageLeft);
-  window.addEventListener('pagehide', onPageLeft);
+  window.addEventListener('beforeunload', scormFinish);
+  window.addEventListener('pagehide', scormFinish);
 }
 
 // The tracking of a shown page, at the end of every drawing of a course page.

@@ -1,10 +1,10 @@
 // Serves the LMS fixture pages and the scorm-again run-time beside a course, from the course's own
 // loopback server (a handler for course.js's serveFolder), and builds the launch addresses.
 'use strict';
-const { readFileSync } = require('node:fs');
+const { readFileSync, rmSync } = require('node:fs');
 const { join } = require('node:path');
-const { routeOutside } = require('../harness');
-const { startCourse } = require('../course');
+const { routeOutside, openEditor } = require('../harness');
+const { generateCourse, writeCourse, serveFolder } = require('../course');
 
 const root = join(__dirname, '..', '..');
 const files = {
@@ -62,7 +62,7 @@ async function openLms(browser, url, courseUrl, { popup = false, launcher, clock
   }
   await course.locator('#pageInfo').waitFor({ state: 'attached' });
   return {
-    context, page, course, courseWindow, errors,
+    context, page, course, courseWindow, errors, close: () => context.close(),
     calls: () => page.evaluate(() => window.lmsCalls),
     expectNoErrors: () => {
       if (errors.length) throw new Error(`page errors:\n${errors.map((e) => e.stack || e.message).join('\n')}`);
@@ -70,17 +70,34 @@ async function openLms(browser, url, courseUrl, { popup = false, launcher, clock
   };
 }
 
-// Generates `course` (with the transition "none" unless it names one), serves it beside the LMS
-// pages and launches it in the LMS's frame. `lms` are lmsUrl's options.
-async function launchInLms(browser, course, lms = {}) {
-  const served = await startCourse(browser, { animation: 'none', handler: lmsHandler, ...course });
+// Generates the courses of `courses` (a map of names to generateCourse's options; the transition
+// "none" unless one is named) in one editor session, and serves each from its own loopback server
+// beside the LMS pages. Returns the same names mapped to { server, url }, and `close` for all.
+async function serveCourses(browser, courses) {
+  const editor = await openEditor(browser);
+  const served = {};
+  const dirs = [];
   try {
-    const session = await openLms(browser, lmsUrl(served.server.origin, served.url, lms), served.url);
-    return { ...session, served, close: async () => { await session.context.close(); await served.close(); } };
-  } catch (error) {
-    await served.close();
-    throw error;
+    for (const [name, course] of Object.entries(courses)) {
+      const dir = writeCourse(await generateCourse(editor.page, { animation: 'none', ...course }));
+      dirs.push(dir);
+      const server = await serveFolder(dir, { handler: lmsHandler });
+      served[name] = { server, url: `${server.url}index.html` };
+    }
+    editor.expectNoErrors();
+  } finally {
+    await editor.context.close();
   }
+  served.close = async () => {
+    for (const name of Object.keys(courses)) if (served[name]) await served[name].server.close();
+    for (const dir of dirs) rmSync(dir, { recursive: true, force: true });
+  };
+  return served;
+}
+
+// Launches a served course in the LMS's frame; `lms` are lmsUrl's options.
+function launchInLms(browser, course, lms = {}) {
+  return openLms(browser, lmsUrl(course.server.origin, course.url, lms), course.url);
 }
 
 // The frame of `page` showing `url`, once it has loaded.
@@ -96,4 +113,4 @@ async function frameAt(page, url) {
   throw new Error(`no frame shows ${url}`);
 }
 
-module.exports = { lmsHandler, lmsUrl, relayUrl, openLms, launchInLms, frameAt };
+module.exports = { lmsHandler, lmsUrl, relayUrl, serveCourses, openLms, launchInLms, frameAt };

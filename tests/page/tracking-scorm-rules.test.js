@@ -4,24 +4,71 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { launchBrowser } = require('../harness');
-const { launchInLms } = require('../lms/server');
+const { serveCourses, launchInLms } = require('../lms/server');
 const { callTrail, assertScorm12 } = require('../lms/scorm-checks');
 const { quiz, quizGrid, answerQuiz, nextPage, previousPage, goToPage } = require('../lms/learner');
-
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
-
-const launch = ['init', 'get cmi.core.lesson_status', 'incomplete', 'commit'];
-const completed = ['completed', 'commit'];
 
 function scormOptions(completion, more = {}) {
   return { enabled: true, completion, assessment: false, passPercent: 80, ...more };
 }
 
+const multiple = {
+  ...quiz(), answerType: 'multiple',
+  options: [{ text: 'A', correct: true }, { text: 'B', correct: false }, { text: 'C', correct: true }],
+};
+const scoreCases = [
+  { quizzes: 3, answers: [true, true], score: '67' },
+  { quizzes: 8, answers: [true], score: '13' },
+  { quizzes: 2, answers: [false, false], score: '0' },
+  { quizzes: 40, answers: Array(23).fill(true), score: '58' },
+];
+const passCases = [
+  { quizzes: 5, right: 4, passPercent: 80, status: 'passed' },
+  { quizzes: 4, right: 3, passPercent: 80, status: 'failed' },
+  { quizzes: 8, right: 1, passPercent: 13, status: 'passed' },
+  { quizzes: 5, right: 4, passPercent: 0, status: 'passed' },
+  { quizzes: 4, right: 3, passPercent: 0, status: 'failed' },
+  { quizzes: 2, right: 2, passPercent: 150, status: 'failed' },
+  { quizzes: 40, right: 23, passPercent: 58, status: 'passed' },
+];
+const courses = {
+  lastpage: { slides: [[], [], []], scorm: scormOptions('lastpage') },
+  onePage: { slides: [[]], scorm: scormOptions('lastpage') },
+  allpages: { slides: [[], [], [], []], scorm: scormOptions('allpages') },
+  open: { slides: [[], []], scorm: scormOptions('open') },
+  // Both quizzes stand at the same spot, on different slides: each keeps its own result.
+  gateOpen: { slides: [[quiz()], [quiz()]], scorm: scormOptions('open', { assessment: true }) },
+  gateOnePage: { slides: [[quiz(30, 50), quiz(70, 50)]], scorm: scormOptions('lastpage', { assessment: true }) },
+  gateLastPage: { slides: [[quiz(30, 50), quiz(70, 50)], []], scorm: scormOptions('lastpage', { assessment: true }) },
+  gateNoQuiz: { slides: [[]], scorm: scormOptions('open', { assessment: true }) },
+  multiple: { slides: [[multiple]], scorm: scormOptions('open', { assessment: true }) },
+  relaunch: { slides: [[], []], scorm: scormOptions('lastpage') },
+  scormOff: { slides: [[quiz()], []], scorm: { enabled: false, completion: 'open', assessment: false, passPercent: 80 } },
+};
+scoreCases.forEach(({ quizzes }, n) => {
+  courses[`score${n}`] = { slides: [quizGrid(quizzes), []], scorm: scormOptions('lastpage') };
+});
+passCases.forEach(({ quizzes, passPercent }, n) => {
+  courses[`pass${n}`] = { slides: [quizGrid(quizzes)], scorm: scormOptions('open', { assessment: true, passPercent }) };
+});
+
+let browser;
+let served;
+before(async () => {
+  browser = await launchBrowser();
+  served = await serveCourses(browser, courses);
+});
+after(async () => {
+  await served.close();
+  await browser.close();
+});
+
+const launch = ['init', 'get cmi.core.lesson_status', 'incomplete', 'commit'];
+const completed = ['completed', 'commit'];
+
 // Runs `steps` (learner actions on the course frame, each followed by the trail expected so far).
-async function expectTrails(course, steps) {
-  const lms = await launchInLms(browser, course);
+async function expectTrails(name, steps) {
+  const lms = await launchInLms(browser, served[name]);
   try {
     for (const [action, expected] of steps) {
       if (action) await action(lms.course);
@@ -36,7 +83,7 @@ async function expectTrails(course, steps) {
 }
 
 test('"lastpage" completes on the last page and again at each later check there', async () => {
-  await expectTrails({ slides: [[], [], []], scorm: scormOptions('lastpage') }, [
+  await expectTrails('lastpage', [
     [null, launch],
     [nextPage, launch],
     [nextPage, [...launch, ...completed]],
@@ -46,11 +93,11 @@ test('"lastpage" completes on the last page and again at each later check there'
 });
 
 test('"lastpage" in a one-page course completes with the first page', async () => {
-  await expectTrails({ slides: [[]], scorm: scormOptions('lastpage') }, [[null, [...launch, ...completed]]]);
+  await expectTrails('onePage', [[null, [...launch, ...completed]]]);
 });
 
 test('"allpages" counts the pages shown, not the pages a jump passes over', async () => {
-  await expectTrails({ slides: [[], [], [], []], scorm: scormOptions('allpages') }, [
+  await expectTrails('allpages', [
     [null, launch],
     [(c) => goToPage(c, 3), launch],
     [(c) => goToPage(c, 1), launch],
@@ -60,18 +107,16 @@ test('"allpages" counts the pages shown, not the pages a jump passes over', asyn
 });
 
 test('"open" completes at launch, and the first page\'s check writes it again', async () => {
-  await expectTrails({ slides: [[], []], scorm: scormOptions('open') }, [
+  await expectTrails('open', [
     [null, [...launch, ...completed, ...completed]],
     [nextPage, [...launch, ...completed, ...completed, ...completed]],
   ]);
 });
 
-// Both quizzes stand at the same spot, on different slides: each keeps its own result.
 test('the assessment gate records the pass and never overwrites it with "completed"', async () => {
-  const scorm = scormOptions('open', { assessment: true });
   const afterFirst = [...launch, 'score 50', 'commit'];
   const passed = [...afterFirst, 'score 100', 'commit', 'passed', 'commit'];
-  await expectTrails({ slides: [[quiz()], [quiz()]], scorm }, [
+  await expectTrails('gateOpen', [
     [null, launch],
     [(c) => answerQuiz(c, 0), afterFirst],
     [nextPage, afterFirst],
@@ -81,9 +126,8 @@ test('the assessment gate records the pass and never overwrites it with "complet
 });
 
 test('a fail holds completion back, and a new answer that passes records the pass', async () => {
-  const scorm = scormOptions('lastpage', { assessment: true });
   const failed = [...launch, 'score 50', 'commit', 'score 50', 'commit', 'failed', 'commit'];
-  await expectTrails({ slides: [[quiz(30, 50), quiz(70, 50)]], scorm }, [
+  await expectTrails('gateOnePage', [
     [(c) => answerQuiz(c, 0), [...launch, 'score 50', 'commit']],
     [(c) => answerQuiz(c, 1, { right: false }), failed],
     [(c) => answerQuiz(c, 1), [...failed, 'score 100', 'commit', 'passed', 'commit']],
@@ -91,30 +135,22 @@ test('a fail holds completion back, and a new answer that passes records the pas
 });
 
 test('with "lastpage" the gate decides only once the last page is shown', async () => {
-  const scorm = scormOptions('lastpage', { assessment: true });
   const answered = [...launch, 'score 50', 'commit', 'score 100', 'commit'];
-  await expectTrails({ slides: [[quiz(30, 50), quiz(70, 50)], []], scorm }, [
+  await expectTrails('gateLastPage', [
     [async (c) => { await answerQuiz(c, 0); await answerQuiz(c, 1); }, answered],
     [nextPage, [...answered, 'passed', 'commit']],
   ]);
 });
 
 test('an assessment in a course without quizzes does not hold completion back', async () => {
-  const scorm = scormOptions('open', { assessment: true });
-  await expectTrails({ slides: [[]], scorm }, [[null, [...launch, ...completed, ...completed]]]);
+  await expectTrails('gateNoQuiz', [[null, [...launch, ...completed, ...completed]]]);
 });
 
 test('the score is the share of right answers, unanswered quizzes counting as wrong', async () => {
-  const cases = [
-    { quizzes: 3, answers: [true, true], score: '67' },
-    { quizzes: 8, answers: [true], score: '13' },
-    { quizzes: 2, answers: [false, false], score: '0' },
-    { quizzes: 40, answers: Array(23).fill(true), score: '58' },
-  ];
-  for (const { quizzes, answers, score } of cases) {
-    const lms = await launchInLms(browser, { slides: [quizGrid(quizzes), []], scorm: scormOptions('lastpage') });
+  for (const [n, { quizzes, answers, score }] of scoreCases.entries()) {
+    const lms = await launchInLms(browser, served[`score${n}`]);
     try {
-      for (const [n, right] of answers.entries()) await answerQuiz(lms.course, n, { right });
+      for (const [index, right] of answers.entries()) await answerQuiz(lms.course, index, { right });
       const calls = await lms.calls();
       assertScorm12(calls);
       const scores = callTrail(calls).filter((step) => step.startsWith('score '));
@@ -128,20 +164,10 @@ test('the score is the share of right answers, unanswered quizzes counting as wr
 });
 
 test('the pass mark: halves round up, 0 counts as 80, above 100 nobody passes', async () => {
-  const cases = [
-    { quizzes: 5, right: 4, passPercent: 80, status: 'passed' },
-    { quizzes: 4, right: 3, passPercent: 80, status: 'failed' },
-    { quizzes: 8, right: 1, passPercent: 13, status: 'passed' },
-    { quizzes: 5, right: 4, passPercent: 0, status: 'passed' },
-    { quizzes: 4, right: 3, passPercent: 0, status: 'failed' },
-    { quizzes: 2, right: 2, passPercent: 150, status: 'failed' },
-    { quizzes: 40, right: 23, passPercent: 58, status: 'passed' },
-  ];
-  for (const { quizzes, right, passPercent, status } of cases) {
-    const scorm = scormOptions('open', { assessment: true, passPercent });
-    const lms = await launchInLms(browser, { slides: [quizGrid(quizzes)], scorm });
+  for (const [n, { quizzes, right, passPercent, status }] of passCases.entries()) {
+    const lms = await launchInLms(browser, served[`pass${n}`]);
     try {
-      for (let n = 0; n < quizzes; n++) await answerQuiz(lms.course, n, { right: n < right });
+      for (let index = 0; index < quizzes; index++) await answerQuiz(lms.course, index, { right: index < right });
       const calls = await lms.calls();
       assertScorm12(calls);
       const trail = callTrail(calls);
@@ -157,11 +183,7 @@ test('the pass mark: halves round up, 0 counts as 80, above 100 nobody passes', 
 });
 
 test('"Check Answer" of a multiple-answer quiz reports like a single answer', async () => {
-  const multiple = quiz();
-  multiple.answerType = 'multiple';
-  multiple.options = [{ text: 'A', correct: true }, { text: 'B', correct: false }, { text: 'C', correct: true }];
-  const scorm = scormOptions('open', { assessment: true });
-  await expectTrails({ slides: [[multiple]], scorm }, [
+  await expectTrails('multiple', [
     [async (c) => {
       await c.locator('.quiz-beacon').click();
       await c.locator('.quiz-check-label[data-quiz-correct="1"] input').first().check();
@@ -180,7 +202,7 @@ test('a relaunch keeps the status of an earlier attempt and marks only a fresh o
     })),
   ];
   for (const { status, launch: expected } of cases) {
-    const lms = await launchInLms(browser, { slides: [[], []], scorm: scormOptions('lastpage') }, { status });
+    const lms = await launchInLms(browser, served.relaunch, { status });
     try {
       const calls = await lms.calls();
       assertScorm12(calls);
@@ -196,9 +218,7 @@ test('a relaunch keeps the status of an earlier attempt and marks only a fresh o
 });
 
 test('with SCORM off the course makes no call to an LMS that offers the API', async () => {
-  const lms = await launchInLms(browser, {
-    slides: [[quiz()], []], scorm: { enabled: false, completion: 'open', assessment: false, passPercent: 80 },
-  });
+  const lms = await launchInLms(browser, served.scormOff);
   try {
     await answerQuiz(lms.course, 0);
     await nextPage(lms.course);

@@ -5,18 +5,62 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const validateStatement = require('xapi-validation').default;
 const { launchBrowser, isLoopback } = require('../harness');
-const { startCourse } = require('../course');
+const { serveCourses } = require('../lms/server');
 const { startLrs } = require('../lrs');
 const { quiz, answerQuiz, nextPage, previousPage } = require('../lms/learner');
-
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser.close(); });
 
 const verbs = 'http://adlnet.gov/expapi/verbs/';
 const pageExtension = 'http://id.tincanapi.com/extension/page';
 const sentAt = '2026-03-02T09:15:30.250Z';
 const scormOff = (completion, more = {}) => ({ enabled: false, completion, assessment: false, passPercent: 80, ...more });
+const title = 'Safety & <Basics> "One"';
+const auth = 'Basic dXNlcjpzM2NyZXQ=';
+const secret = 'Basic c2VjcmV0LWtleQ==';
+
+// A loopback port with nothing listening on it.
+function freePort() {
+  const server = require('node:net').createServer();
+  return new Promise((done) => server.listen(0, '127.0.0.1', () => {
+    const { port } = server.address();
+    server.close(() => done(port));
+  }));
+}
+
+// Every course of this file, each given the address of the one stand-in LRS (or of none).
+function courses(lrs, closedPort) {
+  const xapi = (endpoint, key = '') => ({ enabled: true, endpoint, auth: key });
+  const threePages = { slides: [[], [], []], scorm: scormOff('lastpage') };
+  return {
+    statements: { ...threePages, title, xapi: xapi(`${lrs.origin}/xapi/`, auth) },
+    noAuth: { slides: [[]], scorm: scormOff('lastpage'), xapi: xapi(`${lrs.origin}/xapi`) },
+    open: { slides: [[], []], scorm: scormOff('open'), xapi: xapi(lrs.origin, 'Bearer token') },
+    noGate: { slides: [[quiz()], [], []], scorm: scormOff('allpages', { assessment: true }), xapi: xapi(lrs.origin) },
+    gate: {
+      slides: [[quiz(30, 50), quiz(70, 50)]], xapi: xapi(lrs.origin),
+      scorm: { enabled: true, completion: 'open', assessment: true, passPercent: 80 },
+    },
+    failing: { ...threePages, xapi: xapi(lrs.origin, secret) },
+    unreachable: { ...threePages, xapi: xapi(`http://127.0.0.1:${closedPort}`, secret) },
+    malformed: { ...threePages, xapi: xapi('http://[not an address', secret) },
+    noEndpoint: { slides: [[], []], scorm: scormOff('open'), xapi: xapi('', 'Basic abc') },
+    off: { slides: [[], []], scorm: scormOff('open'), xapi: { enabled: false } },
+    curl: { ...threePages, animation: 'curl', xapi: xapi(lrs.origin) },
+  };
+}
+
+let browser;
+let lrs;
+let served;
+before(async () => {
+  browser = await launchBrowser();
+  lrs = await startLrs();
+  served = await serveCourses(browser, courses(lrs, await freePort()));
+});
+after(async () => {
+  await served.close();
+  await lrs.close();
+  await browser.close();
+});
 
 // Records, in the page, each statement's verb and page in the order the viewer starts the requests.
 function recordSends() {
@@ -63,15 +107,6 @@ async function openCourse(url, { clock = 'fixed' } = {}) {
   };
 }
 
-// A loopback port with nothing listening on it.
-function freePort() {
-  const server = require('node:net').createServer();
-  return new Promise((done) => server.listen(0, '127.0.0.1', () => {
-    const { port } = server.address();
-    server.close(() => done(port));
-  }));
-}
-
 async function waitForPosts(lrs, count) {
   for (let tries = 0; tries < 200 && lrs.statements().length < count; tries++) {
     await new Promise((done) => setTimeout(done, 25));
@@ -81,26 +116,16 @@ async function waitForPosts(lrs, count) {
   return lrs.requests.filter((r) => r.method === 'POST');
 }
 
-// A course with its LRS: `run(view)` plays it; the statements the LRS received are returned.
-async function withCourse({ xapi, lrsMode, ...course }, run) {
-  const lrs = await startLrs({ mode: lrsMode });
-  const served = await startCourse(browser, { animation: 'none', ...course, xapi: xapi(lrs) });
-  try {
-    await run(served, lrs);
-  } finally {
-    await served.close();
-    await lrs.close();
-  }
+// Runs a course of this file against a fresh LRS record, the LRS answering in `mode`.
+async function withCourse(name, run, mode = 'ok') {
+  lrs.reset();
+  lrs.mode = mode;
+  await run(served[name], lrs);
 }
 
 test('statements are valid xAPI 1.0.3, members in order, posted with the LRS\'s headers', async () => {
-  const title = 'Safety & <Basics> "One"';
-  const auth = 'Basic dXNlcjpzM2NyZXQ=';
-  await withCourse({
-    title, slides: [[], [], []], scorm: scormOff('lastpage'),
-    xapi: (lrs) => ({ enabled: true, endpoint: `${lrs.origin}/xapi/`, auth }),
-  }, async (served, lrs) => {
-    const view = await openCourse(served.url);
+  await withCourse('statements', async (course) => {
+    const view = await openCourse(course.url);
     await nextPage(view.page);
     await nextPage(view.page);
     await previousPage(view.page);
@@ -123,7 +148,7 @@ test('statements are valid xAPI 1.0.3, members in order, posted with the LRS\'s 
       assert.equal(statement.actor.name, 'Learner');
       assert.deepEqual(Object.keys(statement.verb), ['id', 'display']);
       assert.equal(statement.verb.id, verbs + statement.verb.display['en-US']);
-      assert.deepEqual(statement.object, { id: served.url, definition: { name: { 'en-US': title } } });
+      assert.deepEqual(statement.object, { id: course.url, definition: { name: { 'en-US': title } } });
       assert.deepEqual(Object.keys(statement.object), ['id', 'definition']);
       assert.equal(statement.timestamp, sentAt);
       if (progressed) {
@@ -149,11 +174,8 @@ test('statements are valid xAPI 1.0.3, members in order, posted with the LRS\'s 
 });
 
 test('an empty auth sends no Authorization header; an endpoint without a slash gets one', async () => {
-  await withCourse({
-    slides: [[]], scorm: scormOff('lastpage'),
-    xapi: (lrs) => ({ enabled: true, endpoint: `${lrs.origin}/xapi`, auth: '' }),
-  }, async (served, lrs) => {
-    const view = await openCourse(served.url);
+  await withCourse('noAuth', async (course) => {
+    const view = await openCourse(course.url);
     const posts = await waitForPosts(lrs, 3);
     assert.deepEqual(await view.sent(), ['launched', 'progressed 1', 'completed']);
     assert.equal(posts.length, 3);
@@ -170,11 +192,8 @@ test('an empty auth sends no Authorization header; an endpoint without a slash g
 });
 
 test('"open" sends "completed" right after "launched", once per launch, and again after a reload', async () => {
-  await withCourse({
-    slides: [[], []], scorm: scormOff('open'),
-    xapi: (lrs) => ({ enabled: true, endpoint: lrs.origin, auth: 'Bearer token' }),
-  }, async (served, lrs) => {
-    const view = await openCourse(served.url);
+  await withCourse('open', async (course) => {
+    const view = await openCourse(course.url);
     await nextPage(view.page);
     assert.deepEqual(await view.sent(), ['launched', 'completed', 'progressed 1', 'progressed 2']);
     await view.page.reload();
@@ -187,11 +206,8 @@ test('"open" sends "completed" right after "launched", once per launch, and agai
 });
 
 test('with SCORM off no gate holds "completed" back, whatever the assessment box says', async () => {
-  await withCourse({
-    slides: [[quiz()], [], []], scorm: scormOff('allpages', { assessment: true }),
-    xapi: (lrs) => ({ enabled: true, endpoint: lrs.origin, auth: '' }),
-  }, async (served) => {
-    const view = await openCourse(served.url);
+  await withCourse('noGate', async (course) => {
+    const view = await openCourse(course.url);
     await nextPage(view.page);
     assert.deepEqual(await view.sent(), ['launched', 'progressed 1', 'progressed 2']);
     await nextPage(view.page);
@@ -201,13 +217,9 @@ test('with SCORM off no gate holds "completed" back, whatever the assessment box
 });
 
 test('with the assessment gate "completed" waits for a passing set of answers', async () => {
-  await withCourse({
-    slides: [[quiz(30, 50), quiz(70, 50)]],
-    scorm: { enabled: true, completion: 'open', assessment: true, passPercent: 80 },
-    xapi: (lrs) => ({ enabled: true, endpoint: lrs.origin, auth: '' }),
-  }, async (served) => {
+  await withCourse('gate', async (course) => {
     // Opened outside an LMS: no SCORM API, yet the gate governs the xAPI completion.
-    const view = await openCourse(served.url);
+    const view = await openCourse(course.url);
     assert.deepEqual(await view.sent(), ['launched', 'progressed 1']);
     await answerQuiz(view.page, 0);
     await answerQuiz(view.page, 1, { right: false });
@@ -221,20 +233,15 @@ test('with the assessment gate "completed" waits for a passing set of answers', 
 });
 
 test('an LRS that refuses, never answers or cannot be reached changes nothing for the learner', async () => {
-  const closedPort = await freePort();
-  const secret = 'Basic c2VjcmV0LWtleQ==';
   const cases = [
-    ['refuses', 'refuse', (lrs) => lrs.origin],
-    ['never answers', 'hang', (lrs) => lrs.origin],
-    ['cannot be reached', 'ok', () => `http://127.0.0.1:${closedPort}`],
-    ['has a malformed address', 'ok', () => 'http://[not an address'],
+    ['refuses', 'failing', 'refuse'],
+    ['never answers', 'failing', 'hang'],
+    ['cannot be reached', 'unreachable', 'ok'],
+    ['has a malformed address', 'malformed', 'ok'],
   ];
-  for (const [what, mode, endpoint] of cases) {
-    await withCourse({
-      lrsMode: mode, slides: [[], [], []], scorm: scormOff('lastpage'),
-      xapi: (lrs) => ({ enabled: true, endpoint: endpoint(lrs), auth: secret }),
-    }, async (served, lrs) => {
-      const view = await openCourse(served.url);
+  for (const [what, name, mode] of cases) {
+    await withCourse(name, async (course) => {
+      const view = await openCourse(course.url);
       await nextPage(view.page);
       await nextPage(view.page);
       assert.equal(await view.page.locator('#pageInfo').textContent(), '3 / 3', what);
@@ -248,14 +255,14 @@ test('an LRS that refuses, never answers or cannot be reached changes nothing fo
       assert.deepEqual(view.errors, [], what);
       assert.ok(!view.consoleTexts.some((text) => text.includes('c2VjcmV0LWtleQ')), `${what}: the credential is never logged`);
       await view.close();
-    });
+    }, mode);
   }
 });
 
 test('xAPI without an endpoint, or switched off, sends nothing', async () => {
-  for (const xapi of [{ enabled: true, endpoint: '', auth: 'Basic abc' }, { enabled: false }]) {
-    await withCourse({ slides: [[], []], scorm: scormOff('open'), xapi: () => xapi }, async (served) => {
-      const view = await openCourse(served.url);
+  for (const name of ['noEndpoint', 'off']) {
+    await withCourse(name, async (course) => {
+      const view = await openCourse(course.url);
       const posts = [];
       view.page.on('request', (request) => { if (request.method() !== 'GET') posts.push(request.url()); });
       await nextPage(view.page);
@@ -267,11 +274,8 @@ test('xAPI without an endpoint, or switched off, sends nothing', async () => {
 });
 
 test('a page drawn by the curl is reported when its drawing ends; a step during the curl is not', async () => {
-  await withCourse({
-    animation: 'curl', slides: [[], [], []], scorm: scormOff('lastpage'),
-    xapi: (lrs) => ({ enabled: true, endpoint: lrs.origin, auth: '' }),
-  }, async (served) => {
-    const view = await openCourse(served.url, { clock: 'manual' });
+  await withCourse('curl', async (course) => {
+    const view = await openCourse(course.url, { clock: 'manual' });
     await nextPage(view.page);
     await view.page.clock.runFor(600);
     await nextPage(view.page);
