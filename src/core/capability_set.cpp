@@ -15,9 +15,8 @@ bool matches_any(const std::vector<std::string>& patterns, const std::string& la
 }
 
 bool applies(const CapabilityEntry& entry, const Caller& caller) {
-    if (entry.local != caller.local_origin) return false;
-    // No entry is remote; a remote entry would also have to match the page's address here.
-    if (!entry.local) return false;
+    // Only local entries exist; a remote one would also need the page's address to match.
+    if (!entry.local || !caller.local_origin) return false;
     return matches_any(entry.webview_patterns, caller.webview_label) ||
            matches_any(entry.window_patterns, caller.window_label);
 }

@@ -49,14 +49,17 @@ path scoped_path(CommandArguments& args, const Call& call, const Granted& grante
     return *permitted;
 }
 
-// Runs a file-system command on a worker thread: arguments, path check, then the work.
-template <typename Work>
-void off_thread(Call call, Granted granted, Reply reply, Work work) {
-    granted.workers.submit([call = std::move(call), granted, reply = std::move(reply), work]() mutable {
+// Runs a file-system command on a worker thread: every argument is read
+// first (`read_arguments` returns the work to do on the checked path), then
+// the path is joined and checked, then the work runs.
+template <typename ReadArguments>
+void off_thread(Call call, Granted granted, Reply reply, ReadArguments read_arguments) {
+    granted.workers.submit([call = std::move(call), granted, reply = std::move(reply), read_arguments]() mutable {
         Answer answer;
         try {
             CommandArguments args(call.command, call.args);
-            answer = work(args, scoped_path(args, call, granted));
+            auto work = read_arguments(args);
+            answer = work(scoped_path(args, call, granted));
         } catch (const std::exception& error) {
             answer = Answer::failure(error.what());
         }
@@ -65,24 +68,28 @@ void off_thread(Call call, Granted granted, Reply reply, Work work) {
 }
 
 void fs_read_text_file(Call call, Granted granted, Reply reply) {
-    off_thread(std::move(call), granted, std::move(reply),
-               [](CommandArguments&, const path& file) { return read_text_file(file); });
+    off_thread(std::move(call), granted, std::move(reply), [](CommandArguments&) {
+        return [](const path& file) { return read_text_file(file); };
+    });
 }
 
 void fs_write_text_file(Call call, Granted granted, Reply reply) {
-    off_thread(std::move(call), granted, std::move(reply), [](CommandArguments& args, const path& file) {
-        auto contents = args.take_text("contents");
+    off_thread(std::move(call), granted, std::move(reply), [](CommandArguments& args) {
         WriteOptions options;
         options.append = args.option_flag("append", false);
         options.create = args.option_flag("create", true);
         options.create_new = args.option_flag("createNew", false);
-        return write_text_file(file, contents, options);
+        return [contents = args.take_text("contents"), options](const path& file) {
+            return write_text_file(file, contents, options);
+        };
     });
 }
 
 void fs_mkdir(Call call, Granted granted, Reply reply) {
-    off_thread(std::move(call), granted, std::move(reply), [](CommandArguments& args, const path& folder) {
-        return make_directory(folder, args.option_flag("recursive", false));
+    off_thread(std::move(call), granted, std::move(reply), [](CommandArguments& args) {
+        return [recursive = args.option_flag("recursive", false)](const path& folder) {
+            return make_directory(folder, recursive);
+        };
     });
 }
 

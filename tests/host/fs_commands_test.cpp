@@ -235,6 +235,12 @@ TEST_F(FileSystemCommands, ArgumentErrorsNameTheArgumentAndTheCommand) {
     EXPECT_FALSE(fs::exists(test::app_data() / "Lessora"));
 }
 
+TEST_F(FileSystemCommands, ArgumentsAreReadBeforeThePathIsChecked) {
+    auto answer = host.call("plugin:fs|write_text_file", fs_args("../escape.txt", 14));
+    EXPECT_EQ(answer.error,
+              "invalid args `contents` for command plugin:fs|write_text_file: missing required key contents");
+}
+
 TEST_F(FileSystemCommands, AForbiddenPathTouchesNothing) {
     auto args = fs_args("../escape.txt", 14);
     args["contents"] = "x";
