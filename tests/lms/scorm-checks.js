@@ -58,4 +58,4 @@ function assertScorm12(calls) {
   gets.forEach((c) => assert.ok(lessonStatuses.includes(c.result) || c.result === '', c.result));
 }
 
-module.exports = { callTrail, assertScorm12, lessonStatuses };
+module.exports = { callTrail, assertScorm12 };

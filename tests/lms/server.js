@@ -42,13 +42,12 @@ function relayUrl(origin, src, depth = 1, { open } = {}) {
 // in one of its frames (or, with `popup`, in the window that the #launch button opens, clicked in
 // the frame `launcher` names). `calls()` reads the LMS's record of SCORM calls. Page errors of
 // every window are collected in `errors`.
-async function openLms(browser, url, courseUrl, { popup = false, launcher, clock } = {}) {
+async function openLms(browser, url, courseUrl, { popup = false, launcher } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
   await routeOutside(context);
   const errors = [];
   context.on('page', (p) => p.on('pageerror', (error) => errors.push(error)));
   const page = await context.newPage();
-  if (clock) await context.clock.install();
   await page.goto(url);
   let course;
   let courseWindow = null;
@@ -102,7 +101,7 @@ function launchInLms(browser, course, lms = {}) {
 
 // The frame of `page` showing `url`, once it has loaded.
 async function frameAt(page, url) {
-  for (let tries = 0; tries < 200; tries++) {
+  for (let tries = 0; tries < 400; tries++) {
     const frame = page.frames().find((f) => f.url() === url);
     if (frame) {
       await frame.waitForLoadState('load');
@@ -113,4 +112,4 @@ async function frameAt(page, url) {
   throw new Error(`no frame shows ${url}`);
 }
 
-module.exports = { lmsHandler, lmsUrl, relayUrl, serveCourses, openLms, launchInLms, frameAt };
+module.exports = { lmsHandler, lmsUrl, relayUrl, serveCourses, openLms, launchInLms };
