@@ -39,6 +39,7 @@ const sparseManifest = {
 const courses = {
   plain: { title: 'Plain', slides: [[hotspot({ label: 'a' })], []], animation: 'fade' },
   noSubtitle: { title: 'Only <title>', subtitle: '', slides: [[]] },
+  carriageReturns: { title: 'Typed\r\nacross\rlines', subtitle: 'a\rb', slides: [[]] },
   probes: {
     title: probe, subtitle: probe, animation: 'slide',
     manifest: courseManifest({ title: probe, subtitle: probe, animation: 'slide', slides: [
