@@ -111,16 +111,18 @@ async function importInBrowser(pdfPath) {
   const firstPage = result.marks.find(([line]) => line.startsWith('Converting page 1 '))[1];
   const done = result.marks[result.marks.length - 1][1];
   const opened = result.marks[0][1];
-  // Memory growth against the number of slides, from the first slide to the last sample of the conversion.
-  const early = samples.find((s) => s.slides > 0);
-  const late = samples[samples.length - 1];
+  // Memory growth against the number of slides while pages join; the grid of full-size cards is drawn
+  // once the last page has joined, so samples from then on belong to it and not to the conversion.
+  const converting = samples.filter((s) => s.slides > 0 && s.slides < pageCount);
+  const early = converting[0];
+  const late = converting[converting.length - 1];
   const perSlide = (key) => (early && late.slides > early.slides ? (late[key] - early[key]) / (late.slides - early.slides) : NaN);
   return {
     ...result, heapBefore, heapAfter, rssBefore, rssAfter,
     msPerPage: (done - firstPage) / pageCount,
     msTotal: done - opened,
-    peakHeap: Math.max(...samples.map((s) => s.heap)),
-    peakRss: Math.max(...samples.map((s) => s.rss)),
+    peakHeap: Math.max(...converting.map((s) => s.heap)),
+    peakRss: Math.max(...converting.map((s) => s.rss)),
     heapPerPage: perSlide('heap'),
     rssPerPage: perSlide('rss'),
   };
