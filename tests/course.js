@@ -159,6 +159,19 @@ async function startCourses(browser, courses, { handler } = {}) {
   };
 }
 
+// Pauses the fake clock a second ahead of the page's time. On a busy machine more than that second
+// can pass between reading the time and pausing: then read it again.
+async function pauseClockSoon(page) {
+  for (;;) {
+    const at = await page.evaluate(() => Date.now() + 1000);
+    try {
+      return await page.clock.pauseAt(at);
+    } catch (error) {
+      if (!/to the past/.test(error.message)) throw error;
+    }
+  }
+}
+
 // Opens a course address in a fresh context of `browser`, collecting page errors like openEditor.
 // With `clock`, the page runs on Playwright's fake clock, paused once the document has loaded.
 async function openCourse(browser, url, { viewport = { width: 1280, height: 900 }, initScript, clock } = {}) {
@@ -171,7 +184,7 @@ async function openCourse(browser, url, { viewport = { width: 1280, height: 900 
   page.on('pageerror', (error) => errors.push(error));
   await page.goto(url);
   // The fake clock stands still from here on; tests move it with page.clock.runFor.
-  if (clock) await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+  if (clock) await pauseClockSoon(page);
   const expectNoErrors = () => {
     if (errors.length) throw new Error(`page errors:\n${errors.map((e) => e.stack || e.message).join('\n')}`);
   };
