@@ -34,6 +34,9 @@ function makeHome() {
     XDG_CACHE_HOME: join(root, '.cache'),
     XDG_STATE_HOME: join(root, '.local/state'),
     GSETTINGS_BACKEND: 'memory',
+    // The web process can outlive a closed session by a moment; a shader cache it is still
+    // writing then keeps the home from being removed.
+    MESA_SHADER_CACHE_DISABLE: 'true',
   };
   const downloads = join(root, 'Downloads');
   const documents = join(root, 'Documents');
