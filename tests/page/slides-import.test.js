@@ -89,7 +89,9 @@ test('PDF pages become PNG slides at twice their size, named by page, with their
   assert.deepEqual(state.transcripts, { s1: '', s2: 'Welcome to the course', s3: '', s4: 'Small page' });
   assert.deepEqual(state.hotspots, { s1: [], s2: [], s3: [], s4: [] });
   assert.equal(state.cards, 4);
-  assert.deepEqual(await progressBox(page), { shown: true, line: 'Done — 3 pages added, 2 with extracted text', bar: '100%' });
+  // Whether the box is still shown depends on how long the test took since; the timer test covers that.
+  const { line, bar } = await progressBox(page);
+  assert.deepEqual({ line, bar }, { line: 'Done — 3 pages added, 2 with extracted text', bar: '100%' });
   assert.deepEqual(console.filter((line) => /fake worker/i.test(line)), [], 'PDF.js runs in its own worker');
   expectNoErrors();
   await context.close();
@@ -243,7 +245,8 @@ test('PDFs that cannot be processed show the error line, keep the pages already 
     await page.evaluate(() => { document.getElementById('pdfProgressText').textContent = ''; });
     await pickFiles(page, [{ name, mimeType: 'application/pdf', buffer }]);
     await waitForPdfEnd(page);
-    assert.deepEqual(await progressBox(page), { shown: true, line: PDF_ERROR_TEXT, bar: '0%' }, name);
+    const { line, bar } = await progressBox(page);
+    assert.deepEqual({ line, bar }, { line: PDF_ERROR_TEXT, bar: '0%' }, name);
     expectedSlides = [...expectedSlides, ...kept];
     const state = await slideState(page);
     assert.deepEqual(state.slides.map((s) => [s.name, state.transcripts[s.id]]), expectedSlides, name);
