@@ -6,7 +6,8 @@ const http = require('node:http');
 const { mkdtempSync, mkdirSync, writeFileSync, readFileSync, rmSync, statSync } = require('node:fs');
 const { tmpdir } = require('node:os');
 const { join, resolve, sep, extname } = require('node:path');
-const { openEditor, routeOutside } = require('./harness');
+const { before, after } = require('node:test');
+const { launchBrowser, openEditor, routeOutside } = require('./harness');
 
 // A hotspot record with every field the export writes; `fields` override the new-hotspot defaults.
 function hotspot(fields = {}) {
@@ -203,6 +204,25 @@ async function openViewer(browser, options) {
   return viewer;
 }
 
+// For a test file: serves `courses` and opens one viewer tab before its tests, and closes both
+// after them. The answer's `served` (startCourses) and `viewer` (openViewer) are set once ready.
+function viewerOn(courses, options) {
+  const course = {};
+  let browser;
+  before(async () => {
+    browser = await launchBrowser();
+    course.served = await startCourses(browser, courses);
+    course.viewer = await openViewer(browser, options);
+  });
+  after(async () => {
+    await course.viewer.context.close();
+    await course.served.close();
+    await browser.close();
+  });
+  return course;
+}
+
 module.exports = {
   hotspot, courseManifest, generateCourse, writeCourse, serveFolder, startCourse, startCourses, openCourse, openViewer,
+  viewerOn,
 };

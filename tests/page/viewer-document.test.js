@@ -1,10 +1,9 @@
 'use strict';
 // The generated index.html as a document: its form, its embedded data, and author texts that
 // carry markup, a closing script tag or replacement patterns.
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { launchBrowser } = require('../harness');
-const { hotspot, courseManifest, startCourses, openViewer } = require('../course');
+const { hotspot, courseManifest, viewerOn } = require('../course');
 
 // Markup that would run if it ever reached the document as markup, a closing script tag, a
 // comment opener and the patterns that String.replace would expand.
@@ -51,19 +50,7 @@ const courses = {
   sparse: { manifest: sparseManifest, animation: 'none' },
 };
 
-let browser;
-let served;
-let viewer;
-before(async () => {
-  browser = await launchBrowser();
-  served = await startCourses(browser, courses);
-  viewer = await openViewer(browser);
-});
-after(async () => {
-  await viewer.context.close();
-  await served.close();
-  await browser.close();
-});
+const course = viewerOn(courses);
 
 // The five constants at the head of the script element, each `var name = <JSON>;` on a line.
 function constants(html) {
@@ -76,7 +63,7 @@ function constants(html) {
 }
 
 test('the document: one self-contained text with LF line ends and nothing after </html>', () => {
-  for (const [name, html] of Object.entries(served.html)) {
+  for (const [name, html] of Object.entries(course.served.html)) {
     assert.ok(html.startsWith('<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="UTF-8">\n'), name);
     assert.ok(html.includes('<meta name="viewport" content="width=device-width, initial-scale=1.0">'), name);
     assert.ok(html.endsWith('</body>\n</html>'), name);
@@ -89,7 +76,7 @@ test('the document: one self-contained text with LF line ends and nothing after 
 });
 
 test('the data is JSON with every "<" escaped, defaults for absent options', () => {
-  const data = constants(served.html.probes);
+  const data = constants(course.served.html.probes);
   assert.deepEqual(Object.keys(data), ['pages', 'images', 'anim', 'scorm', 'xapi']);
   for (const { json } of Object.values(data)) assert.equal(json.includes('<'), false);
   assert.deepEqual(data.pages.value, courses.probes.manifest.pages);
@@ -97,16 +84,16 @@ test('the data is JSON with every "<" escaped, defaults for absent options', () 
   assert.ok(data.images.value['0'].startsWith('data:image/png;base64,'));
   assert.equal(data.anim.value, 'slide');
   assert.deepEqual(data.xapi.value, courses.probes.xapi);
-  const plain = constants(served.html.plain);
+  const plain = constants(course.served.html.plain);
   assert.deepEqual([plain.scorm.value, plain.xapi.value], [{ enabled: false }, { enabled: false }]);
 });
 
 test('the markup carries no event-handler attribute, also once the viewer has drawn and opened things', async () => {
   for (const name of Object.keys(courses)) {
-    const markup = served.html[name].replace(/<script>[\s\S]*<\/script>/, '').replace(/<style>[\s\S]*<\/style>/, '');
+    const markup = course.served.html[name].replace(/<script>[\s\S]*<\/script>/, '').replace(/<style>[\s\S]*<\/style>/, '');
     assert.equal(/<[^>]*\son\w+\s*=/i.test(markup), false, name);
   }
-  const page = await viewer.show(served.urls.probes);
+  const page = await course.viewer.show(course.served.urls.probes);
   const handlerAttributes = () => [...document.querySelectorAll('*')]
     .flatMap((el) => [...el.attributes].map((a) => a.name)).filter((n) => n.startsWith('on'));
   assert.deepEqual(await page.evaluate(handlerAttributes), []);
@@ -115,20 +102,20 @@ test('the markup carries no event-handler attribute, also once the viewer has dr
     assert.deepEqual(await page.evaluate(handlerAttributes), []);
     await page.click('#lbClose');
   }
-  viewer.expectNoErrors();
+  course.viewer.expectNoErrors();
 });
 
 test('title and subtitle show literally in the heading and the browser title', async () => {
-  const page = await viewer.show(served.urls.probes);
+  const page = await course.viewer.show(course.served.urls.probes);
   assert.equal(await page.title(), probe);
   assert.equal(await page.textContent('.book-title'), `${probe} — ${probe}`);
-  await viewer.show(served.urls.noSubtitle);
+  await course.viewer.show(course.served.urls.noSubtitle);
   assert.equal(await page.title(), 'Only <title>');
   assert.equal(await page.textContent('.book-title'), 'Only <title>');
 });
 
 test('every text a hotspot carries reaches the learner as text', async () => {
-  const page = await viewer.show(served.urls.probes);
+  const page = await course.viewer.show(course.served.urls.probes);
   assert.equal(await page.textContent('#pageInfo'), '1 / 2');
   const labels = await page.$$eval('#pc .b-label', (els) => els.map((el) => el.textContent));
   assert.deepEqual(labels, probeHotspots.map(() => probe));
@@ -162,11 +149,11 @@ test('every text a hotspot carries reaches the learner as text', async () => {
     await page.click('#quizContinue');
   }
   assert.equal(await page.evaluate(() => [document.getElementById('probe'), window.hacked]).then(JSON.stringify), '[null,null]');
-  viewer.expectNoErrors();
+  course.viewer.expectNoErrors();
 });
 
 test('hotspots lacking members still draw, with a new hotspot\'s values', async () => {
-  const page = await viewer.show(served.urls.sparse);
+  const page = await course.viewer.show(course.served.urls.sparse);
   const beacons = await page.$$eval('#pc .beacon', (els) => els.map((el) => [el.className, el.textContent, el.style.left, el.style.top]));
   assert.deepEqual(beacons, [
     ['beacon', 'Video', '0%', '0%'],
@@ -198,5 +185,5 @@ test('hotspots lacking members still draw, with a new hotspot\'s values', async 
   await page.click('#nextBtn');
   assert.equal(await page.textContent('#pageInfo'), '2 / 2');
   assert.equal(await page.locator('#pc .beacon').count(), 0);
-  viewer.expectNoErrors();
+  course.viewer.expectNoErrors();
 });

@@ -1,10 +1,9 @@
 'use strict';
 // The viewer's lightbox: the player address for YouTube and Vimeo links (crafted ones included),
 // MP4 files of the package's videos/ folder, text notes, titles, and the ways it closes.
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { launchBrowser } = require('../harness');
-const { hotspot, startCourses, openViewer } = require('../course');
+const { hotspot, viewerOn } = require('../course');
 
 const youtube = (id) => `https://www.youtube.com/embed/${id}?autoplay=1`;
 const vimeo = (id) => `https://player.vimeo.com/video/${id}?autoplay=1`;
@@ -46,19 +45,7 @@ const courses = {
   },
 };
 
-let browser;
-let served;
-let viewer;
-before(async () => {
-  browser = await launchBrowser();
-  served = await startCourses(browser, courses);
-  viewer = await openViewer(browser);
-});
-after(async () => {
-  await viewer.context.close();
-  await served.close();
-  await browser.close();
-});
+const course = viewerOn(courses);
 
 async function openBeacon(page, i) {
   await page.evaluate((n) => document.querySelectorAll('#pc .beacon')[n].click(), i);
@@ -70,7 +57,7 @@ async function openBeacon(page, i) {
 }
 
 test('YouTube and Vimeo links: the player address holds only the id, else about:blank', async () => {
-  const page = await viewer.show(served.urls.embeds);
+  const page = await course.viewer.show(course.served.urls.embeds);
   for (const [i, [videoType, videoSrc, expected]] of embedCases.entries()) {
     const shown = await openBeacon(page, i);
     assert.deepEqual(shown.content, ['iframe'], videoSrc);
@@ -80,11 +67,11 @@ test('YouTube and Vimeo links: the player address holds only the id, else about:
     assert.equal(await page.evaluate(() => document.getElementById('lbContent').innerHTML), '');
   }
   assert.equal(await page.evaluate(() => document.getElementById('probe')), null);
-  viewer.expectNoErrors();
+  course.viewer.expectNoErrors();
 });
 
 test('MP4 files play from videos/ whatever their names hold', async () => {
-  const page = await viewer.show(served.urls.mp4);
+  const page = await course.viewer.show(course.served.urls.mp4);
   for (const [i, name] of mp4Names.entries()) {
     const shown = await openBeacon(page, i);
     assert.deepEqual(shown.content, ['video', 'source'], name);
@@ -97,11 +84,11 @@ test('MP4 files play from videos/ whatever their names hold', async () => {
       { controls: true, autoplay: true, source: ['video/mp4', `videos/${encodeURIComponent(name)}`], resolved: undefined });
     // The browser asks the package for exactly that file.
     const path = `/mp4/videos/${name}`;
-    await waitFor(() => served.server.requests.some((r) => r.path === path), path);
+    await waitFor(() => course.served.server.requests.some((r) => r.path === path), path);
     assert.equal(new URL(video.resolved).pathname.endsWith(`/videos/${encodeURIComponent(name)}`), true);
     await page.click('#lbClose');
   }
-  viewer.expectNoErrors();
+  course.viewer.expectNoErrors();
 });
 
 async function waitFor(condition, what) {
@@ -113,16 +100,16 @@ async function waitFor(condition, what) {
 }
 
 test('a video is titled by its video title, else its label, else nothing', async () => {
-  const page = await viewer.show(served.urls.titles);
+  const page = await course.viewer.show(course.served.urls.titles);
   for (const [i, [fields, title]] of titleCases.entries()) {
     assert.equal((await openBeacon(page, i)).title, title, JSON.stringify(fields));
     await page.keyboard.press('Escape');
   }
-  viewer.expectNoErrors();
+  course.viewer.expectNoErrors();
 });
 
 test('a text note keeps its line breaks and spaces, wraps long words, and is titled "Info" without a label', async () => {
-  const page = await viewer.show(served.urls.texts);
+  const page = await course.viewer.show(course.served.urls.texts);
   let shown = await openBeacon(page, 0);
   assert.deepEqual(shown, { open: true, title: 'Note', content: ['div'] });
   assert.equal(await page.$eval('#lbContent .lb-text', (el) => el.innerText), typedText);
@@ -130,11 +117,11 @@ test('a text note keeps its line breaks and spaces, wraps long words, and is tit
   shown = await openBeacon(page, 1);
   assert.equal(shown.title, 'Info');
   assert.equal(await page.$eval('#lbContent .lb-text', (el) => el.scrollWidth <= el.clientWidth), true);
-  viewer.expectNoErrors();
+  course.viewer.expectNoErrors();
 });
 
 test('the lightbox closes by its button, the backdrop and Escape; keys wait while it is open', async () => {
-  const page = await viewer.show(served.urls.texts);
+  const page = await course.viewer.show(course.served.urls.texts);
   const isOpen = () => page.evaluate(() => document.getElementById('lightbox').classList.contains('open'));
 
   // A real click on a beacon opens it; its title and content do not close it, the backdrop does.
@@ -164,5 +151,5 @@ test('the lightbox closes by its button, the backdrop and Escape; keys wait whil
   assert.equal(label.opacity, 'none');
   await page.mouse.click(label.x, label.y);
   assert.equal(await isOpen(), false);
-  viewer.expectNoErrors();
+  course.viewer.expectNoErrors();
 });

@@ -1,29 +1,16 @@
 'use strict';
 // Moving through a course in the viewer: the buttons, the dots, the counter, the arrow keys and
 // full-screen display, on a four-page and a one-page course.
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { launchBrowser } = require('../harness');
-const { startCourses, openViewer } = require('../course');
+const { viewerOn } = require('../course');
 
 const courses = {
   four: { animation: 'none', slides: [[], [], [], []] },
   one: { animation: 'curl', slides: [[]] },
 };
 
-let browser;
-let served;
-let viewer;
-before(async () => {
-  browser = await launchBrowser();
-  served = await startCourses(browser, courses);
-  viewer = await openViewer(browser);
-});
-after(async () => {
-  await viewer.context.close();
-  await served.close();
-  await browser.close();
-});
+const course = viewerOn(courses);
 
 function navState() {
   return {
@@ -38,7 +25,7 @@ const nav = (page) => page.evaluate(navState);
 const dots = (count, active) => Array.from({ length: count }, (_, i) => `dot${i === active ? ' active' : ''}:${i}`);
 
 test('buttons, dots and counter follow the page shown; the ends disable their button', async () => {
-  const page = await viewer.show(served.urls.four);
+  const page = await course.viewer.show(course.served.urls.four);
   assert.deepEqual(await nav(page), { cur: 0, prev: true, next: false, info: '1 / 4', dots: dots(4, 0) });
   await page.click('#nextBtn');
   assert.deepEqual(await nav(page), { cur: 1, prev: false, next: false, info: '2 / 4', dots: dots(4, 1) });
@@ -49,11 +36,11 @@ test('buttons, dots and counter follow the page shown; the ends disable their bu
   assert.deepEqual(await nav(page), { cur: 1, prev: false, next: false, info: '2 / 4', dots: dots(4, 1) });
   await page.click('#prevBtn');
   assert.deepEqual(await nav(page), { cur: 0, prev: true, next: false, info: '1 / 4', dots: dots(4, 0) });
-  viewer.expectNoErrors();
+  course.viewer.expectNoErrors();
 });
 
 test('the arrow keys step; no other key moves', async () => {
-  const page = await viewer.show(served.urls.four);
+  const page = await course.viewer.show(course.served.urls.four);
   for (const key of ['ArrowDown', 'ArrowUp', 'PageDown', 'Space', 'Enter', 'Escape', 'End', 'l']) await page.keyboard.press(key);
   assert.equal((await nav(page)).cur, 0);
   await page.keyboard.press('ArrowLeft');
@@ -64,20 +51,20 @@ test('the arrow keys step; no other key moves', async () => {
   }
   await page.keyboard.press('ArrowLeft');
   assert.deepEqual(await nav(page), { cur: 2, prev: false, next: false, info: '3 / 4', dots: dots(4, 2) });
-  viewer.expectNoErrors();
+  course.viewer.expectNoErrors();
 });
 
 test('a one-page course: both buttons disabled, one dot, 1 / 1', async () => {
-  const page = await viewer.show(served.urls.one);
+  const page = await course.viewer.show(course.served.urls.one);
   assert.deepEqual(await nav(page), { cur: 0, prev: true, next: true, info: '1 / 1', dots: dots(1, 0) });
   await page.keyboard.press('ArrowRight');
   await page.click('#dots .dot');
   assert.deepEqual(await page.evaluate(() => [cur, animating, !!document.querySelector('.curl-stack')]), [0, false, false]);
-  viewer.expectNoErrors();
+  course.viewer.expectNoErrors();
 });
 
 test('the full-screen button enters and leaves full screen; a refusing frame changes nothing', async () => {
-  const page = await viewer.show(served.urls.four);
+  const page = await course.viewer.show(course.served.urls.four);
   assert.equal(await page.getAttribute('#fsBtn', 'title'), 'Fullscreen');
   await page.click('#fsBtn');
   await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
@@ -85,12 +72,12 @@ test('the full-screen button enters and leaves full screen; a refusing frame cha
   await page.waitForFunction(() => document.fullscreenElement === null);
 
   // A frame without permission for full-screen display refuses the request, as some LMSs' do.
-  await page.setContent(`<iframe src="${served.urls.four}" allow="fullscreen 'none'" width="900" height="700"></iframe>`);
+  await page.setContent(`<iframe src="${course.served.urls.four}" allow="fullscreen 'none'" width="900" height="700"></iframe>`);
   const frame = page.frameLocator('iframe');
   await frame.locator('#pageInfo').filter({ hasText: '1 / 4' }).waitFor();
   await frame.locator('#fsBtn').click();
   await page.waitForTimeout(300);
   const inFrame = await page.frames()[1].evaluate(() => [document.fullscreenElement, document.getElementById('pageInfo').textContent]);
   assert.deepEqual(inFrame, [null, '1 / 4']);
-  viewer.expectNoErrors();
+  course.viewer.expectNoErrors();
 });

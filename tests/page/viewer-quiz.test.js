@@ -1,10 +1,9 @@
 'use strict';
 // Quizzes in the viewer: single and multiple answers, quizzes without a right option, feedback,
 // re-answering, and one result per quiz hotspot.
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { launchBrowser } = require('../harness');
-const { hotspot, startCourses, openViewer } = require('../course');
+const { hotspot, viewerOn } = require('../course');
 
 const options = (...marks) => marks.map((correct, i) => ({ text: `Option ${'ABC'[i]}`, correct }));
 const quiz = (fields) => hotspot({ type: 'quiz', feedbackCorrect: 'Well done', feedbackIncorrect: 'Not quite', ...fields });
@@ -33,19 +32,7 @@ const courses = {
   },
 };
 
-let browser;
-let served;
-let viewer;
-before(async () => {
-  browser = await launchBrowser();
-  served = await startCourses(browser, courses);
-  viewer = await openViewer(browser);
-});
-after(async () => {
-  await viewer.context.close();
-  await served.close();
-  await browser.close();
-});
+const course = viewerOn(courses);
 
 async function openQuiz(page, i) {
   await page.evaluate((n) => document.querySelectorAll('#pc .beacon')[n].click(), i);
@@ -80,7 +67,7 @@ test('a single-answer quiz: the pick is marked, the right option revealed, every
   ];
   for (const c of cases) {
     await t.test(`quiz ${c.quiz}, option ${c.pick}`, async () => {
-      const page = await viewer.show(served.urls.quizzes);
+      const page = await course.viewer.show(course.served.urls.quizzes);
       await openQuiz(page, c.quiz);
       const before = await state(page);
       assert.deepEqual([before.type, before.options, before.feedback, before.continueShown, before.check],
@@ -96,7 +83,7 @@ test('a single-answer quiz: the pick is marked, the right option revealed, every
       assert.deepEqual(await state(page), after);
       await page.click('#quizContinue');
       assert.equal(await page.evaluate(() => document.getElementById('lightbox').classList.contains('open')), false);
-      viewer.expectNoErrors();
+      course.viewer.expectNoErrors();
     });
   }
 });
@@ -112,7 +99,7 @@ test('a multiple-answer quiz is right only when the ticks match the right option
   ];
   for (const c of cases) {
     await t.test(`quiz ${c.quiz}, ticks ${c.ticks.join(',') || 'none'}`, async () => {
-      const page = await viewer.show(served.urls.quizzes);
+      const page = await course.viewer.show(course.served.urls.quizzes);
       await openQuiz(page, c.quiz);
       for (const n of c.ticks) await page.click(`#lbContent .quiz-check-label >> nth=${n}`);
       // Ticking is not answering.
@@ -125,13 +112,13 @@ test('a multiple-answer quiz is right only when the ticks match the right option
       assert.deepEqual(after.feedback, c.right ? ['quiz-feedback correct', 'Well done'] : ['quiz-feedback incorrect', 'Not quite']);
       assert.deepEqual([after.continueShown, after.check], [true, { disabled: true, opacity: '0.5' }]);
       assert.deepEqual(Object.values(await results(page)), [c.right]);
-      viewer.expectNoErrors();
+      course.viewer.expectNoErrors();
     });
   }
 });
 
 test('without question or feedback texts the quiz falls back to its label, "Question", "Correct!" and "Incorrect."', async () => {
-  const page = await viewer.show(served.urls.quizzes);
+  const page = await course.viewer.show(course.served.urls.quizzes);
   await openQuiz(page, bare);
   assert.equal((await state(page)).question, 'Question');
   assert.equal(await page.textContent('#lbTitle'), '');
@@ -142,11 +129,11 @@ test('without question or feedback texts the quiz falls back to its label, "Ques
   assert.equal((await state(page)).question, 'Labelled');
   await page.click('#lbContent .quiz-opt-btn >> nth=1');
   assert.deepEqual((await state(page)).feedback, ['quiz-feedback incorrect', 'Incorrect.']);
-  viewer.expectNoErrors();
+  course.viewer.expectNoErrors();
 });
 
 test('re-opening an answered quiz shows it afresh, and the new answer replaces the result', async () => {
-  const page = await viewer.show(served.urls.quizzes);
+  const page = await course.viewer.show(course.served.urls.quizzes);
   await openQuiz(page, single);
   await page.click('#lbContent .quiz-opt-btn >> nth=1');
   const first = await results(page);
@@ -163,11 +150,11 @@ test('re-opening an answered quiz shows it afresh, and the new answer replaces t
   await page.click('#quizContinue');
   await openQuiz(page, multiple);
   assert.deepEqual((await state(page)).check, { disabled: false, opacity: '' });
-  viewer.expectNoErrors();
+  course.viewer.expectNoErrors();
 });
 
 test('every quiz hotspot keeps its own result, under an identity that survives redrawing', async () => {
-  const page = await viewer.show(served.urls.quizzes);
+  const page = await course.viewer.show(course.served.urls.quizzes);
   const ids = await page.$$eval('#pc .quiz-beacon', (els) => els.map((el) => el.dataset.quizId));
   await openQuiz(page, single);
   await page.click('#lbContent .quiz-opt-btn >> nth=0');
@@ -185,5 +172,5 @@ test('every quiz hotspot keeps its own result, under an identity that survives r
   // The options and the check button carry the identity of their quiz.
   await openQuiz(page, multiple);
   assert.deepEqual(await page.$$eval('#lbContent [data-quiz-id]', (els) => [...new Set(els.map((el) => el.dataset.quizId))]), [ids[multiple]]);
-  viewer.expectNoErrors();
+  course.viewer.expectNoErrors();
 });
