@@ -13,10 +13,11 @@ function switchStep(n) {
   drawStep(n);
 }
 
-// The step panels of other parts draw themselves when entered; a part not in the page draws nothing.
+// The step panels draw themselves when entered; the preview and the export steps are not in the
+// page yet and draw nothing.
 function drawStep(n) {
-  if (n === 2 && typeof renderSlideOrder === 'function') renderSlideOrder();
-  if (n === 3 && typeof renderHotspotSlideSelect === 'function') renderHotspotSlideSelect();
+  if (n === 2) renderSlideOrder();
+  if (n === 3) renderHotspotSlideSelect();
   if (n === 4) {
     var animSelect = document.getElementById('animSelect');
     if (animSelect) animSelect.value = selectedAnimation;
