@@ -19,41 +19,40 @@ function hotspot(fields = {}) {
   };
 }
 
-// A course manifest as the export builds it: one course page per slide, the first a cover, the last
-// a back page when there are two or more. `slides` is a list of hotspot lists (or of slide fields).
-function courseManifest({ title = 'Course', subtitle = '', animation = 'curl', slides = [[]] } = {}) {
-  const pages = slides.map((slide, index) => {
-    const fields = Array.isArray(slide) ? { hotspots: slide } : slide;
-    const type = index === 0 ? 'cover' : index === slides.length - 1 ? 'back' : 'single';
-    return {
-      type,
-      slides: [{ index, filename: `slide${index + 1}.png`, hotspots: [], transcript: '', ...fields }],
-    };
-  });
-  return { title, subtitle, animation, pages };
-}
-
-// Runs the editor's generateViewerHtml on the given course. Slide images are drawn on a canvas in
-// the page (400 × 300 PNG, each its own colour), as the editor itself holds them: data addresses.
+// Runs the editor's own course mapping and generateViewerHtml on a course whose `slides` are a
+// list of hotspot lists (or of slide fields: hotspots, transcript, filename). Slide images are drawn
+// on a canvas in the page (400 × 300 PNG, each its own colour), as the editor itself holds them:
+// data addresses. A `manifest` given whole (older or hand-made data) is passed on as it stands.
 // Returns the document's text and the images map it was given.
 async function generateCourse(page, {
   title = 'Course', subtitle = '', slides = [[]], manifest, animation = 'curl', scorm, xapi,
 } = {}) {
-  const course = manifest || courseManifest({ title, subtitle, animation, slides });
-  return page.evaluate(({ title, subtitle, course, animation, scorm, xapi }) => {
-    const images = {};
-    course.pages.forEach((p, n) => {
+  const slideFields = slides.map((slide) => (Array.isArray(slide) ? { hotspots: slide } : slide));
+  return page.evaluate(({ title, subtitle, slideFields, manifest, animation, scorm, xapi }) => {
+    const drawn = (n) => {
       const canvas = document.createElement('canvas');
       canvas.width = 400;
       canvas.height = 300;
       const g = canvas.getContext('2d');
       g.fillStyle = `hsl(${(n * 67) % 360}, 60%, 45%)`;
       g.fillRect(0, 0, 400, 300);
-      images[p.slides[0].index] = canvas.toDataURL('image/png');
+      return canvas.toDataURL('image/png');
+    };
+    const course = { title, subtitle, animation, slides: [], hotspots: {}, transcripts: {} };
+    slideFields.forEach((fields, n) => {
+      const id = `s${n + 1}`;
+      course.slides.push({ id, name: fields.filename ?? `slide${n + 1}.png`, dataUrl: drawn(n) });
+      course.hotspots[id] = fields.hotspots ?? [];
+      course.transcripts[id] = fields.transcript ?? '';
     });
-    const html = generateViewerHtml(title, subtitle, course, images, animation, scorm, xapi);
+    let images = courseImages(course);
+    if (manifest) {
+      images = {};
+      manifest.pages.forEach((p, n) => { images[p.slides[0].index] = drawn(n); });
+    }
+    const html = generateViewerHtml(title, subtitle, manifest || courseManifest(course), images, animation, scorm, xapi);
     return { html, images };
-  }, { title, subtitle, course, animation, scorm: scorm ?? null, xapi: xapi ?? null });
+  }, { title, subtitle, slideFields, manifest: manifest ?? null, animation, scorm: scorm ?? null, xapi: xapi ?? null });
 }
 
 // Writes index.html, slides/<n>.png for every image and videos/<name> for every entry of `videos`
@@ -223,6 +222,6 @@ function viewerOn(courses, options) {
 }
 
 module.exports = {
-  hotspot, courseManifest, generateCourse, writeCourse, serveFolder, startCourse, startCourses, openCourse, openViewer,
+  hotspot, generateCourse, writeCourse, serveFolder, startCourse, startCourses, openCourse, openViewer,
   viewerOn,
 };

@@ -3,7 +3,7 @@
 // carry markup, a closing script tag or replacement patterns.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { hotspot, courseManifest, viewerOn } = require('../course');
+const { hotspot, viewerOn } = require('../course');
 
 // Markup that would run if it ever reached the document as markup, a closing script tag, a
 // comment opener and the patterns that String.replace would expand.
@@ -41,9 +41,7 @@ const courses = {
   carriageReturns: { title: 'Typed\r\nacross\rlines', subtitle: 'a\rb', slides: [[]] },
   probes: {
     title: probe, subtitle: probe, animation: 'slide',
-    manifest: courseManifest({ title: probe, subtitle: probe, animation: 'slide', slides: [
-      { hotspots: probeHotspots, transcript: probe, filename: probe }, [],
-    ] }),
+    slides: [{ hotspots: probeHotspots, transcript: probe, filename: probe }, []],
     scorm: { enabled: false, completion: 'lastpage', assessment: false, passPercent: 80 },
     xapi: { enabled: true, endpoint: `/lrs/${probe}`, auth: probe },
   },
@@ -79,7 +77,10 @@ test('the data is JSON with every "<" escaped, defaults for absent options', () 
   const data = constants(course.served.html.probes);
   assert.deepEqual(Object.keys(data), ['pages', 'images', 'anim', 'scorm', 'xapi']);
   for (const { json } of Object.values(data)) assert.equal(json.includes('<'), false);
-  assert.deepEqual(data.pages.value, courses.probes.manifest.pages);
+  assert.deepEqual(data.pages.value, [
+    { type: 'cover', slides: [{ index: 0, filename: probe, hotspots: probeHotspots, transcript: probe }] },
+    { type: 'back', slides: [{ index: 1, filename: 'slide2.png', hotspots: [], transcript: '' }] },
+  ]);
   assert.deepEqual(Object.keys(data.images.value), ['0', '1']);
   assert.ok(data.images.value['0'].startsWith('data:image/png;base64,'));
   assert.equal(data.anim.value, 'slide');

@@ -1,0 +1,58 @@
+// The course as the viewer and manifest.json receive it. The export, the inline preview and the
+// tests' courses are all mapped here, so the editor's course has one form outside the editor.
+
+var MANIFEST_HOTSPOT_MEMBERS = ['x', 'y', 'label', 'type', 'videoType', 'videoSrc', 'videoTitle', 'textContent',
+  'question', 'answerType', 'options', 'feedbackCorrect', 'feedbackIncorrect'];
+
+// The course at this moment, as copies: what the author edits afterwards reaches none of it.
+function snapshotCourse() {
+  return {
+    title: document.getElementById('bookTitle').value.trim(),
+    subtitle: document.getElementById('bookSubtitle').value.trim(),
+    animation: selectedAnimation,
+    slides: slides.map(function (s) { return { id: s.id, name: s.name, file: s.file, dataUrl: s.dataUrl }; }),
+    hotspots: JSON.parse(JSON.stringify(hotspots)),
+    transcripts: Object.assign({}, transcripts),
+    videoFiles: Object.assign({}, videoFiles),
+  };
+}
+
+// `course` holds title, subtitle, animation, slides, hotspots and transcripts, as snapshotCourse gives them.
+function courseManifest(course) {
+  return {
+    title: course.title,
+    subtitle: course.subtitle,
+    animation: course.animation,
+    pages: coursePages(course.slides).map(function (page) {
+      return { type: page.type, slides: page.slideIndices.map(function (idx) { return manifestSlide(course, idx); }) };
+    }),
+  };
+}
+
+function manifestSlide(course, idx) {
+  var slide = course.slides[idx];
+  var list = course.hotspots[slide.id];
+  return {
+    index: idx,
+    filename: slide.name,
+    hotspots: Array.isArray(list) ? list.map(manifestHotspot) : [],
+    transcript: course.transcripts[slide.id] || '',
+  };
+}
+
+// Every member is carried whatever the type; one the record lacks stays out.
+function manifestHotspot(h) {
+  var entry = {};
+  MANIFEST_HOTSPOT_MEMBERS.forEach(function (member) {
+    if (member === 'type') entry.type = h.type || 'video';
+    else if (h[member] !== undefined) entry[member] = h[member];
+  });
+  return entry;
+}
+
+// Slide position to the slide's image, the images map the viewer is given.
+function courseImages(course) {
+  var images = {};
+  course.slides.forEach(function (slide, idx) { images[idx] = slide.dataUrl; });
+  return images;
+}
