@@ -1,10 +1,14 @@
 // The Lessora program as its window tests drive it: the same shell, plus what WebKitWebDriver
 // needs (the automation switch and a web view it may control), a probe document in the table,
-// and a proxy that turns away every address but loopback, so no test waits on the internet.
+// and a proxy that turns away every address but loopback, so no test waits on the internet. A test
+// that names a proxy of its own (LESSORA_TEST_PROXY) gets outside addresses through it instead,
+// with its certificate (LESSORA_TEST_CERTIFICATE) trusted for the host names the certificate holds.
 #include <brotli/encode.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,12 +39,42 @@ DocumentTable with_probe(const DocumentTable& documents) {
   return DocumentTable(std::move(entries));
 }
 
-void refuse_outside_addresses(WebKitWebContext* web_context) {
+// Loopback addresses always go direct; nothing listens on port 9, so the default proxy refuses.
+void route_outside_addresses(WebKitWebContext* web_context, const char* proxy_address) {
   const gchar* const loopback[] = {"127.0.0.1", "localhost", nullptr};
-  WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new("http://127.0.0.1:9", loopback);
+  WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(proxy_address, loopback);
   webkit_website_data_manager_set_network_proxy_settings(
       webkit_web_context_get_website_data_manager(web_context), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
   webkit_network_proxy_settings_free(proxy);
+}
+
+void trust_test_certificate(WebKitWebContext* web_context, const char* file) {
+  GError* error = nullptr;
+  GTlsCertificate* certificate = g_tls_certificate_new_from_file(file, &error);
+  if (certificate == nullptr) {
+    std::string message = std::string("cannot read the test certificate: ") + error->message;
+    g_error_free(error);
+    throw std::runtime_error(message);
+  }
+  GPtrArray* names = g_tls_certificate_get_dns_names(certificate);
+  for (guint i = 0; names != nullptr && i < names->len; i++) {
+    auto* name = static_cast<GBytes*>(g_ptr_array_index(names, i));
+    gsize size = 0;
+    const auto* bytes = static_cast<const char*>(g_bytes_get_data(name, &size));
+    webkit_web_context_allow_tls_certificate_for_host(web_context, certificate, std::string(bytes, size).c_str());
+  }
+  if (names != nullptr) g_ptr_array_unref(names);
+  g_object_unref(certificate);
+}
+
+void choose_outside_route(WebKitWebContext* web_context) {
+  const char* proxy = std::getenv("LESSORA_TEST_PROXY");
+  if (proxy == nullptr) {
+    route_outside_addresses(web_context, "http://127.0.0.1:9");
+    return;
+  }
+  route_outside_addresses(web_context, proxy);
+  if (const char* certificate = std::getenv("LESSORA_TEST_CERTIFICATE")) trust_test_certificate(web_context, certificate);
 }
 
 WebKitWebView* hand_over_view(WebKitAutomationSession*, gpointer view) { return WEBKIT_WEB_VIEW(view); }
@@ -55,7 +89,7 @@ void start_session(WebKitWebContext*, WebKitAutomationSession* session, gpointer
 }
 
 void prepare_for_driver(WebKitWebContext* web_context, WebKitWebView* view) {
-  refuse_outside_addresses(web_context);
+  choose_outside_route(web_context);
   webkit_web_context_set_automation_allowed(web_context, TRUE);
   g_signal_connect(web_context, "automation-started", G_CALLBACK(start_session), view);
 }
