@@ -135,6 +135,10 @@ async function startDriven(home) {
     capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: drivenProgram, args: [] } } },
   });
   const session = `/session/${created.sessionId}`;
+  const element = async (selector) => {
+    const found = await request('POST', `${session}/element`, { using: 'css selector', value: selector });
+    return { reference: found, path: `${session}/element/${Object.values(found)[0]}` };
+  };
   const browser = {
     navigate: (url) => request('POST', `${session}/url`, { url }),
     url: () => request('GET', `${session}/url`),
@@ -157,6 +161,23 @@ async function startDriven(home) {
       await request('POST', `${session}/frame`, { id: element });
     },
     leaveFrame: () => request('POST', `${session}/frame/parent`, {}),
+    // The author's input, as the web view receives it from the driver: a click on the first element
+    // `selector` finds; typing into it (into a file input: the files' paths, one a line); a click at
+    // (x, y) pixels from its centre; a drag from its centre onto another's.
+    click: async (selector) => request('POST', `${(await element(selector)).path}/click`, {}),
+    type: async (selector, text) => request('POST', `${(await element(selector)).path}/value`, { text }),
+    clickAt: async (selector, x, y) => {
+      const origin = (await element(selector)).reference;
+      await request('POST', `${session}/actions`, { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
+        actions: [{ type: 'pointerMove', origin, x, y }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }] });
+    },
+    drag: async (from, to) => {
+      const [source, target] = [(await element(from)).reference, (await element(to)).reference];
+      await request('POST', `${session}/actions`, { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
+        actions: [{ type: 'pointerMove', origin: source, x: 0, y: 0 }, { type: 'pointerDown', button: 0 },
+          { type: 'pointerMove', origin: source, x: 0, y: 10, duration: 100 },
+          { type: 'pointerMove', origin: target, x: 0, y: 0, duration: 300 }, { type: 'pointerUp', button: 0 }] }] });
+    },
     setTimeouts: (script) => request('POST', `${session}/timeouts`, { script }),
     quit: async () => {
       await request('DELETE', session).catch(() => {});

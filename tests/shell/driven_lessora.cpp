@@ -94,12 +94,21 @@ void prepare_for_driver(WebKitWebContext* web_context, WebKitWebView* view) {
   g_signal_connect(web_context, "automation-started", G_CALLBACK(start_session), view);
 }
 
+// The driver starts the program, so a test learns its exit code from the file LESSORA_TEST_EXIT_FILE
+// names, when it names one.
+void report_exit_code(int code) {
+  const char* file = std::getenv("LESSORA_TEST_EXIT_FILE");
+  if (file != nullptr) std::ofstream(file) << code << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return lessora::process_entry(argc, argv, [](lessora::AppContext context, const lessora::BridgeKey& key) {
+  const int code = lessora::process_entry(argc, argv, [](lessora::AppContext context, const lessora::BridgeKey& key) {
     context.documents = std::make_unique<const DocumentTable>(with_probe(*context.documents));
     lessora::shell::TestSeams seams{.controlled_by_automation = true, .prepare = prepare_for_driver};
     lessora::shell::run_main_window(std::move(context), key, seams);
   });
+  report_exit_code(code);
+  return code;
 }
