@@ -7,10 +7,10 @@
 
 #include <csignal>
 #include <fstream>
-#include <sstream>
 
 #include "core/fs_commands.hpp"
 #include "dispatch_helpers.hpp"
+#include "file_helpers.hpp"
 #include "temporary_home.hpp"
 
 namespace lessora {
@@ -18,22 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test::contents_of;
 using test::fs_args;
+using test::names_in;
 using testing::StartsWith;
-
-std::string contents_of(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Several megabytes of JSON-like text with accents, CJK, emoji and escapes.
 std::string large_text() {
