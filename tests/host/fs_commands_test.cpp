@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <future>
 
 #include "core/fs_commands.hpp"
 #include "dispatch_helpers.hpp"
@@ -245,6 +246,26 @@ TEST_F(FileSystemCommands, ABaseDirectoryThisSystemLacksFails) {
     unsetenv("XDG_RUNTIME_DIR");
     auto answer = host.call("plugin:fs|read_text_file", fs_args("x", 22));
     EXPECT_EQ(answer.error, "base directory 22 has no folder on this system (command plugin:fs|read_text_file)");
+}
+
+// The page may send many writes at once; each lands, in the order sent.
+TEST_F(FileSystemCommands, ConcurrentAppendsToOneFileAllLandInTheOrderSent) {
+    ASSERT_TRUE(make_folder(true).ok());
+    std::vector<std::future<Answer>> answers;
+    std::string expected;
+    for (int number = 0; number < 200; ++number) {
+        const auto line = "line " + std::to_string(number) + "\n";
+        expected += line;
+        // Spelt two ways that name the file alike.
+        auto args = fs_args(number % 2 ? "Lessora/projects.json" : "Lessora/./projects.json", 14, {{"append", true}});
+        args["contents"] = line;
+        answers.push_back(host.send("plugin:fs|write_text_file", args));
+    }
+    for (auto& answer : answers) {
+        auto outcome = answer.get();
+        EXPECT_TRUE(outcome.ok()) << outcome.error;
+    }
+    EXPECT_EQ(contents_of(projects()), expected);
 }
 
 }  // namespace
