@@ -4,12 +4,12 @@
 #include <glib.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string>
 #include <system_error>
 
 #include "core/file_descriptor.hpp"
+#include "core/temporary_file.hpp"
 
 namespace lessora {
 
@@ -29,9 +29,9 @@ Answer write_failure(const path& p, int error) {
     return Answer::failure(with_error("failed to write bytes to file at path: ", p, error));
 }
 
-int open_file(const path& p, int flags, mode_t mode = 0) {
+int open_file(const path& p, int flags) {
     int fd;
-    do fd = ::open(p.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
+    do fd = ::open(p.c_str(), flags | O_CLOEXEC | O_NOFOLLOW);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -63,42 +63,6 @@ int read_all(int fd, std::string& out) {
     }
 }
 
-// A new file beside the target, removed again unless it was put in place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const path& target) {
-        static std::atomic<unsigned> counter{0};
-        for (int attempt = 0; attempt < 8 && !fd_; ++attempt) {
-            path_ = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
-                                            "-" + std::to_string(counter++) + ".tmp");
-            fd_ = FileDescriptor(open_file(path_, O_WRONLY | O_CREAT | O_EXCL, 0666));
-            if (!fd_ && errno != EEXIST) break;
-        }
-        error_ = fd_ ? 0 : errno;
-    }
-    ~TemporaryFile() {
-        if (!placed_) ::unlink(path_.c_str());
-    }
-
-    int open_error() const { return error_; }
-    int fd() const { return fd_.get(); }
-    const path& location() const { return path_; }
-
-    // Flushes to disk and closes; 0 on success, errno otherwise.
-    int finish() {
-        if (::fsync(fd_.get()) != 0) return errno;
-        if (fd_.close() != 0) return errno;
-        return 0;
-    }
-    void placed() { placed_ = true; }
-
-private:
-    path path_;
-    FileDescriptor fd_;
-    int error_ = 0;
-    bool placed_ = false;
-};
-
 void sync_folder(const path& folder) {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd) ::fsync(fd.get());
@@ -126,7 +90,8 @@ Answer write_text_file(const path& file, std::string_view contents, WriteOptions
     if (exists && options.create_new) return open_failure(file, EEXIST);
     if (!exists && !options.create && !options.create_new) return open_failure(file, ENOENT);
 
-    TemporaryFile temporary(file);
+    remove_stale_temporary_files(file.parent_path());
+    TemporaryFile temporary(file.parent_path());
     if (int error = temporary.open_error()) return open_failure(file, error);
     if (exists && ::fchmod(temporary.fd(), old.st_mode & 07777) != 0) return write_failure(file, errno);
 

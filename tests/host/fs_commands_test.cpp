@@ -4,12 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
 #include <future>
 
 #include "core/fs_commands.hpp"
+#include "core/temporary_file.hpp"
 #include "dispatch_helpers.hpp"
 #include "file_helpers.hpp"
 #include "temporary_home.hpp"
@@ -266,6 +268,23 @@ TEST_F(FileSystemCommands, ConcurrentAppendsToOneFileAllLandInTheOrderSent) {
         EXPECT_TRUE(outcome.ok()) << outcome.error;
     }
     EXPECT_EQ(contents_of(projects()), expected);
+}
+
+TEST_F(FileSystemCommands, TheNextWriteInAFolderRemovesWhatKilledWritesLeft) {
+    ASSERT_TRUE(make_folder(true).ok());
+    ASSERT_TRUE(write("[]").ok());
+    const auto folder = projects().parent_path();
+    test::kill_a_write_midway(projects());
+    ASSERT_EQ(names_in(folder).size(), 2u);
+    EXPECT_EQ(contents_of(projects()), "[]");
+
+    TemporaryFile running(folder);  // a write of this process, still under way
+    // This process's pid, taken from an earlier process that has ended.
+    std::ofstream(folder / TemporaryName{::getpid(), 1, 0}.text()) << "x";
+
+    ASSERT_TRUE(write("[1]").ok());
+    EXPECT_THAT(names_in(folder), testing::ElementsAre(running.location().filename(), "projects.json"));
+    EXPECT_EQ(contents_of(projects()), "[1]");
 }
 
 }  // namespace
