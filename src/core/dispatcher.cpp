@@ -26,13 +26,15 @@ struct Granted {
 
 using Handler = void (*)(Call call, Granted granted, Reply reply);
 
-// A file-system call with its arguments read: the file it names and the work
-// to do on the checked path.
+// A file-system call with its arguments read: the file it names, the work to
+// do on the checked path, and how the command reports a path that the system
+// cannot resolve.
 struct FileCall {
     std::string command;
     int base = 0;
     std::string relative;
     std::function<Answer(const path&)> work;
+    Answer (*unresolvable)(const path&, int error) = nullptr;
 };
 
 // The file a call names, found without touching the disk: calls on one file,
@@ -53,11 +55,12 @@ Answer on_checked_path(const FileCall& file, const Granted& granted) {
                                " has no folder on this system (command " + file.command + ")");
     auto joined = *folder / file.relative;
     auto scopes = granted.app.capabilities.scopes_for(granted.entries, "fs");
-    auto permitted = permitted_path(joined, scopes, [&](std::string_view variable) {
+    auto checked = check_path(joined, scopes, [&](std::string_view variable) {
         return folder_variable(variable, identifier);
     });
-    if (!permitted) return Answer::failure(forbidden_path_text(joined));
-    return file.work(*permitted);
+    if (checked.permitted) return file.work(*checked.permitted);
+    if (checked.error) return file.unresolvable(joined, checked.error);
+    return Answer::failure(forbidden_path_text(joined));
 }
 
 // Runs a file-system command on a worker thread. Every argument is read here
@@ -65,8 +68,9 @@ Answer on_checked_path(const FileCall& file, const Granted& granted) {
 // the file is known when the call queues; the path is joined and checked on
 // the worker, then the work runs.
 template <typename ReadArguments>
-void off_thread(Call call, Granted granted, Reply reply, ReadArguments read_arguments) {
-    FileCall file{call.command, 0, {}, {}};
+void off_thread(Call call, Granted granted, Reply reply, Answer (*unresolvable)(const path&, int),
+                ReadArguments read_arguments) {
+    FileCall file{call.command, 0, {}, {}, unresolvable};
     try {
         CommandArguments args(call.command, call.args);
         file.work = read_arguments(args);
@@ -88,13 +92,13 @@ void off_thread(Call call, Granted granted, Reply reply, ReadArguments read_argu
 }
 
 void fs_read_text_file(Call call, Granted granted, Reply reply) {
-    off_thread(std::move(call), granted, std::move(reply), [](CommandArguments&) {
+    off_thread(std::move(call), granted, std::move(reply), open_failure, [](CommandArguments&) {
         return [](const path& file) { return read_text_file(file); };
     });
 }
 
 void fs_write_text_file(Call call, Granted granted, Reply reply) {
-    off_thread(std::move(call), granted, std::move(reply), [](CommandArguments& args) {
+    off_thread(std::move(call), granted, std::move(reply), open_failure, [](CommandArguments& args) {
         WriteOptions options;
         options.append = args.option_flag("append", false);
         options.create = args.option_flag("create", true);
@@ -106,7 +110,7 @@ void fs_write_text_file(Call call, Granted granted, Reply reply) {
 }
 
 void fs_mkdir(Call call, Granted granted, Reply reply) {
-    off_thread(std::move(call), granted, std::move(reply), [](CommandArguments& args) {
+    off_thread(std::move(call), granted, std::move(reply), directory_failure, [](CommandArguments& args) {
         return [recursive = args.option_flag("recursive", false)](const path& folder) {
             return make_directory(folder, recursive);
         };

@@ -17,16 +17,17 @@ namespace {
 
 using std::filesystem::path;
 
-std::string with_error(const char* what, const path& p, int error) {
-    return std::string(what) + p.string() + " with error: " + std::generic_category().message(error);
+std::string with_error(const char* what, const path& p, std::string_view error) {
+    return std::string(what) + p.string() + " with error: " + std::string(error);
 }
 
-Answer open_failure(const path& p, int error) { return Answer::failure(with_error("failed to open file at path: ", p, error)); }
-Answer read_failure(const path& p, int error) {
+std::string system_error(int error) { return std::generic_category().message(error); }
+
+Answer read_failure(const path& p, std::string_view error) {
     return Answer::failure(with_error("failed to read file as text at path: ", p, error));
 }
 Answer write_failure(const path& p, int error) {
-    return Answer::failure(with_error("failed to write bytes to file at path: ", p, error));
+    return Answer::failure(with_error("failed to write bytes to file at path: ", p, system_error(error)));
 }
 
 int open_file(const path& p, int flags) {
@@ -70,14 +71,21 @@ void sync_folder(const path& folder) {
 
 }  // namespace
 
+Answer open_failure(const path& file, int error) {
+    return Answer::failure(with_error("failed to open file at path: ", file, system_error(error)));
+}
+
+Answer directory_failure(const path& folder, int error) {
+    return Answer::failure(with_error("failed to create directory at path: ", folder, system_error(error)));
+}
+
 Answer read_text_file(const path& file) {
     FileDescriptor fd(open_file(file, O_RDONLY));
     if (!fd) return open_failure(file, errno);
     std::string text;
-    if (int error = read_all(fd.get(), text)) return read_failure(file, error);
+    if (int error = read_all(fd.get(), text)) return read_failure(file, system_error(error));
     if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
-        return Answer::failure("failed to read file as text at path: " + file.string() +
-                               " with error: stream did not contain valid UTF-8");
+        return read_failure(file, "stream did not contain valid UTF-8");
     return Answer::of(std::move(text));
 }
 
@@ -115,17 +123,14 @@ Answer write_text_file(const path& file, std::string_view contents, WriteOptions
 }
 
 Answer make_directory(const path& folder, bool recursive) {
-    auto failure = [&](int error) {
-        return Answer::failure(with_error("failed to create directory at path: ", folder, error));
-    };
     if (!recursive) {
-        if (::mkdir(folder.c_str(), 0777) != 0) return failure(errno);
+        if (::mkdir(folder.c_str(), 0777) != 0) return directory_failure(folder, errno);
         return Answer::of(nullptr);
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) return failure(error.value());
-    if (!std::filesystem::is_directory(folder, error)) return failure(EEXIST);
+    if (error) return directory_failure(folder, error.value());
+    if (!std::filesystem::is_directory(folder, error)) return directory_failure(folder, EEXIST);
     return Answer::of(nullptr);
 }
 

@@ -20,4 +20,9 @@ Answer read_text_file(const std::filesystem::path& file);
 Answer write_text_file(const std::filesystem::path& file, std::string_view contents, WriteOptions options);
 Answer make_directory(const std::filesystem::path& folder, bool recursive);
 
+// "failed to open file at path: ..." and "failed to create directory at path: ...",
+// also for a path that the system could not resolve (a name too long, a loop of links).
+Answer open_failure(const std::filesystem::path& file, int error);
+Answer directory_failure(const std::filesystem::path& folder, int error);
+
 }  // namespace lessora

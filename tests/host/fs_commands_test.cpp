@@ -287,5 +287,47 @@ TEST_F(FileSystemCommands, TheNextWriteInAFolderRemovesWhatKilledWritesLeft) {
     EXPECT_EQ(contents_of(projects()), "[1]");
 }
 
+TEST_F(FileSystemCommands, NamesUpToTheSystemsLimitWorkAndLongerOnesSayWhatIsWrong) {
+    ASSERT_TRUE(make_folder(true).ok());
+    for (std::size_t length : {242, 255}) {
+        const auto name = "Lessora/" + std::string(length - 5, 'n') + ".json";
+        auto args = fs_args(name, 14);
+        args["contents"] = "[]";
+        auto written = host.call("plugin:fs|write_text_file", args);
+        EXPECT_TRUE(written.ok()) << length << ": " << written.error;
+        EXPECT_EQ(host.call("plugin:fs|read_text_file", fs_args(name, 14)).value, json("[]")) << length;
+    }
+
+    fs::create_symlink("loop", test::app_data() / "Lessora/loop");
+    const auto app = test::app_data().string() + "/";
+    const std::string too_long = "Lessora/" + std::string(256, 'n');
+    const std::string open = "failed to open file at path: ";
+    const std::string make = "failed to create directory at path: ";
+    struct Case {
+        std::string command;
+        std::string path;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"read_text_file", too_long, open + app + too_long + " with error: File name too long"},
+        {"write_text_file", too_long, open + app + too_long + " with error: File name too long"},
+        {"mkdir", too_long, make + app + too_long + " with error: File name too long"},
+        {"read_text_file", "Lessora/loop", open + app + "Lessora/loop with error: Too many levels of symbolic links"},
+        {"write_text_file", "Lessora/loop/projects.json",
+         open + app + "Lessora/loop/projects.json with error: Too many levels of symbolic links"},
+        {"mkdir", "Lessora/loop/sub", make + app + "Lessora/loop/sub with error: Too many levels of symbolic links"},
+        {"write_text_file", "Lessora/missing/projects.json",
+         open + app + "Lessora/missing/projects.json with error: No such file or directory"},
+        // Outside the scopes even as written: refused as such.
+        {"read_text_file", "../" + std::string(256, 'n'), "forbidden path: " + app + "../" + std::string(256, 'n')},
+        {"write_text_file", "Lessora/loop/../../../x", "forbidden path: " + app + "Lessora/loop/../../../x"},
+    };
+    for (const auto& c : cases) {
+        auto args = fs_args(c.path, 14, {{"recursive", true}});
+        args["contents"] = "x";
+        EXPECT_EQ(host.call("plugin:fs|" + c.command, args).error, c.expected) << c.command << " " << c.path;
+    }
+}
+
 }  // namespace
 }  // namespace lessora

@@ -24,9 +24,9 @@ std::string check(const std::string& command, int base, const std::string& relat
     auto entries = set.applying("plugin:fs|" + command, Caller{"main", "main", true});
     if (entries.empty()) return "not granted";
     auto joined = *base_directory(base, identifier) / relative;
-    auto permitted = permitted_path(joined, set.scopes_for(entries, "fs"),
-                                    [](std::string_view variable) { return folder_variable(variable, identifier); });
-    return permitted ? "allowed" : forbidden_path_text(joined);
+    auto checked = check_path(joined, set.scopes_for(entries, "fs"),
+                              [](std::string_view variable) { return folder_variable(variable, identifier); });
+    return checked.permitted ? "allowed" : forbidden_path_text(joined);
 }
 
 class PathRules : public testing::Test {
@@ -110,7 +110,7 @@ TEST_F(PathRules, AScopeFolderBehindALinkStillMatches) {
     CapabilityEntry entry{1, {"main"}, {}, true, ""};
     auto via_link = test::home() / "local-link/share/com.lessora.desktop/Lessora/projects.json";
     auto lookup = [](std::string_view variable) { return folder_variable(variable, identifier); };
-    auto permitted = permitted_path(via_link, set.scopes_for({&entry}, "fs"), lookup);
+    auto permitted = check_path(via_link, set.scopes_for({&entry}, "fs"), lookup).permitted;
     ASSERT_TRUE(permitted);
     EXPECT_EQ(*permitted, fs::canonical(test::app_data()) / "Lessora/projects.json");
 }
@@ -118,7 +118,7 @@ TEST_F(PathRules, AScopeFolderBehindALinkStillMatches) {
 TEST_F(PathRules, ADeniedPatternWinsOverAnAllowedOne) {
     Scope scope{{"$APPDATA/**"}, {"$APPDATA/**"}};
     auto lookup = [](std::string_view variable) { return folder_variable(variable, identifier); };
-    EXPECT_FALSE(permitted_path(test::app_data() / "Lessora/projects.json", {&scope}, lookup));
+    EXPECT_FALSE(check_path(test::app_data() / "Lessora/projects.json", {&scope}, lookup).permitted);
 }
 
 TEST(BaseDirectories, MapToTheFreedesktopFolders) {
