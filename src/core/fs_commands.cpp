@@ -98,18 +98,20 @@ Answer write_text_file(const path& file, std::string_view contents, WriteOptions
     if (exists && options.create_new) return open_failure(file, EEXIST);
     if (!exists && !options.create && !options.create_new) return open_failure(file, ENOENT);
 
+    std::string previous;
+    if (exists) {
+        // Opened as a plain write would open it, so that what that refuses is refused here too.
+        FileDescriptor original(open_file(file, (options.append ? O_RDWR : O_WRONLY) | O_NONBLOCK));
+        if (!original) return open_failure(file, errno);
+        if (options.append)
+            if (int error = read_all(original.get(), previous)) return open_failure(file, error);
+    }
+
     remove_stale_temporary_files(file.parent_path());
     TemporaryFile temporary(file.parent_path());
     if (int error = temporary.open_error()) return open_failure(file, error);
     if (exists && ::fchmod(temporary.fd(), old.st_mode & 07777) != 0) return write_failure(file, errno);
-
-    if (exists && options.append) {
-        FileDescriptor original(open_file(file, O_RDONLY));
-        if (!original) return open_failure(file, errno);
-        std::string previous;
-        if (int error = read_all(original.get(), previous)) return open_failure(file, error);
-        if (int error = write_all(temporary.fd(), previous)) return write_failure(file, error);
-    }
+    if (int error = write_all(temporary.fd(), previous)) return write_failure(file, error);
     if (int error = write_all(temporary.fd(), contents)) return write_failure(file, error);
     if (int error = temporary.finish()) return write_failure(file, error);
 

@@ -1,6 +1,7 @@
 // The file-system service's commands, acting on paths the scopes already
 // permitted. A replaced file is never left half-written: the new text goes to
-// a temporary file beside it, is flushed to disk and renamed over the old one.
+// a temporary file beside it, is flushed to disk and renamed over the old one;
+// what a plain write would refuse (a read-only file) is refused before that.
 #pragma once
 
 #include <filesystem>

@@ -3,7 +3,9 @@
 // old file whole.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -327,6 +329,37 @@ TEST_F(FileSystemCommands, NamesUpToTheSystemsLimitWorkAndLongerOnesSayWhatIsWro
         args["contents"] = "x";
         EXPECT_EQ(host.call("plugin:fs|" + c.command, args).error, c.expected) << c.command << " " << c.path;
     }
+}
+
+// Root may write to any file; without that power it is refused like anyone.
+void drop_permission_override() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    syscall(SYS_capget, &header, data);
+    data[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    syscall(SYS_capset, &header, data);
+}
+
+TEST_F(FileSystemCommands, AReadOnlyFileIsRefusedAndLeftAsItWas) {
+    ASSERT_TRUE(make_folder(true).ok());
+    ASSERT_TRUE(write("[\"old\"]").ok());
+    const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(projects(), read_only);
+    const auto file = projects();
+    for (bool append : {false, true}) {
+        auto write_as_a_user = [&] {
+            drop_permission_override();
+            auto answer = write_text_file(file, "[\"new\"]", {.append = append});
+            std::fprintf(stderr, "%s\n", answer.error.c_str());
+            std::exit(answer.ok() ? 1 : 0);
+        };
+        EXPECT_EXIT(write_as_a_user(), testing::ExitedWithCode(0),
+                    "^failed to open file at path: .*/projects.json with error: Permission denied\n$")
+            << "append " << append;
+    }
+    EXPECT_EQ(contents_of(file), "[\"old\"]");
+    EXPECT_EQ(fs::status(file).permissions(), read_only);
+    EXPECT_THAT(names_in(file.parent_path()), testing::ElementsAre("projects.json"));
 }
 
 }  // namespace
