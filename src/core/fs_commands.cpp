@@ -64,6 +64,17 @@ int read_all(int fd, std::string& out) {
     }
 }
 
+// GLib stops at a NUL byte, which is a character like any other here.
+bool valid_utf8(std::string_view text) {
+    while (true) {
+        auto nul = text.find('\0');
+        auto part = text.substr(0, nul);
+        if (!g_utf8_validate(part.data(), static_cast<gssize>(part.size()), nullptr)) return false;
+        if (nul == std::string_view::npos) return true;
+        text.remove_prefix(nul + 1);
+    }
+}
+
 void sync_folder(const path& folder) {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd) ::fsync(fd.get());
@@ -84,7 +95,7 @@ Answer read_text_file(const path& file) {
     if (!fd) return open_failure(file, errno);
     std::string text;
     if (int error = read_all(fd.get(), text)) return read_failure(file, system_error(error));
-    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+    if (!valid_utf8(text))
         return read_failure(file, "stream did not contain valid UTF-8");
     return Answer::of(std::move(text));
 }

@@ -362,5 +362,22 @@ TEST_F(FileSystemCommands, AReadOnlyFileIsRefusedAndLeftAsItWas) {
     EXPECT_THAT(names_in(file.parent_path()), testing::ElementsAre("projects.json"));
 }
 
+TEST_F(FileSystemCommands, TextIsReadBackAsItWasWritten) {
+    ASSERT_TRUE(make_folder(true).ok());
+    const std::vector<std::string> texts = {
+        std::string("[\"a\0b\"]", 7),
+        std::string(1, '\0'),
+        std::string("\0\0 日本語 \0🙂\0", 20),
+        "\xEF\xBB\xBF[] with a byte-order mark",
+        "lines\r\nwith\rcarriage returns\n",
+    };
+    for (const auto& text : texts) {
+        ASSERT_TRUE(write(text).ok());
+        auto back = read();
+        ASSERT_TRUE(back.ok()) << back.error;
+        EXPECT_EQ(back.value->get<std::string>(), text);
+    }
+}
+
 }  // namespace
 }  // namespace lessora
