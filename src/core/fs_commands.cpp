@@ -17,12 +17,17 @@ namespace {
 
 using std::filesystem::path;
 
+constexpr std::string_view not_regular = "not a regular file";
+
 std::string with_error(const char* what, const path& p, std::string_view error) {
     return std::string(what) + p.string() + " with error: " + std::string(error);
 }
 
 std::string system_error(int error) { return std::generic_category().message(error); }
 
+Answer open_failure(const path& p, std::string_view error) {
+    return Answer::failure(with_error("failed to open file at path: ", p, error));
+}
 Answer read_failure(const path& p, std::string_view error) {
     return Answer::failure(with_error("failed to read file as text at path: ", p, error));
 }
@@ -35,6 +40,20 @@ int open_file(const path& p, int flags) {
     do fd = ::open(p.c_str(), flags | O_CLOEXEC | O_NOFOLLOW);
     while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// A FIFO, a socket or a device. A folder is not: reading one fails on its own.
+bool special(mode_t mode) { return !S_ISREG(mode) && !S_ISDIR(mode); }
+
+// Checked before opening, where opening could block or act, and again once
+// open, in case the file was swapped meanwhile.
+bool special(const path& p) {
+    struct stat status {};
+    return ::stat(p.c_str(), &status) == 0 && special(status.st_mode);
+}
+bool special(const FileDescriptor& fd) {
+    struct stat status {};
+    return ::fstat(fd.get(), &status) == 0 && special(status.st_mode);
 }
 
 // 0 on success, errno otherwise.
@@ -82,21 +101,20 @@ void sync_folder(const path& folder) {
 
 }  // namespace
 
-Answer open_failure(const path& file, int error) {
-    return Answer::failure(with_error("failed to open file at path: ", file, system_error(error)));
-}
+Answer open_failure(const path& file, int error) { return open_failure(file, system_error(error)); }
 
 Answer directory_failure(const path& folder, int error) {
     return Answer::failure(with_error("failed to create directory at path: ", folder, system_error(error)));
 }
 
 Answer read_text_file(const path& file) {
-    FileDescriptor fd(open_file(file, O_RDONLY));
+    if (special(file)) return open_failure(file, not_regular);
+    FileDescriptor fd(open_file(file, O_RDONLY | O_NONBLOCK));
     if (!fd) return open_failure(file, errno);
+    if (special(fd)) return open_failure(file, not_regular);
     std::string text;
     if (int error = read_all(fd.get(), text)) return read_failure(file, system_error(error));
-    if (!valid_utf8(text))
-        return read_failure(file, "stream did not contain valid UTF-8");
+    if (!valid_utf8(text)) return read_failure(file, "stream did not contain valid UTF-8");
     return Answer::of(std::move(text));
 }
 
@@ -106,6 +124,7 @@ Answer write_text_file(const path& file, std::string_view contents, WriteOptions
     if (!exists && errno != ENOENT) return open_failure(file, errno);
     if (exists && S_ISLNK(old.st_mode)) return open_failure(file, ELOOP);  // a link left unresolved: dangling
     if (exists && S_ISDIR(old.st_mode)) return open_failure(file, EISDIR);
+    if (exists && special(old.st_mode)) return open_failure(file, not_regular);
     if (exists && options.create_new) return open_failure(file, EEXIST);
     if (!exists && !options.create && !options.create_new) return open_failure(file, ENOENT);
 
@@ -114,6 +133,7 @@ Answer write_text_file(const path& file, std::string_view contents, WriteOptions
         // Opened as a plain write would open it, so that what that refuses is refused here too.
         FileDescriptor original(open_file(file, (options.append ? O_RDWR : O_WRONLY) | O_NONBLOCK));
         if (!original) return open_failure(file, errno);
+        if (special(original)) return open_failure(file, not_regular);
         if (options.append)
             if (int error = read_all(original.get(), previous)) return open_failure(file, error);
     }

@@ -1,7 +1,9 @@
 // The file-system service's commands, acting on paths the scopes already
-// permitted. A replaced file is never left half-written: the new text goes to
-// a temporary file beside it, is flushed to disk and renamed over the old one;
-// what a plain write would refuse (a read-only file) is refused before that.
+// permitted. They read and write regular files only: a FIFO or a device could
+// block the worker, or act on being opened. A replaced file is never left
+// half-written: the new text goes to a temporary file beside it, is flushed to
+// disk and renamed over the old one; what a plain write would refuse (a
+// read-only file) is refused before that.
 #pragma once
 
 #include <filesystem>

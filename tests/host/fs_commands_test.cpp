@@ -1,17 +1,23 @@
 // The file-system commands on the test's own home: the project store's
 // first run, replacing, appending, creating, and failures that must leave the
 // old file whole.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <future>
+#include <thread>
 
+#include "core/file_descriptor.hpp"
 #include "core/fs_commands.hpp"
 #include "core/temporary_file.hpp"
 #include "dispatch_helpers.hpp"
@@ -377,6 +383,57 @@ TEST_F(FileSystemCommands, TextIsReadBackAsItWasWritten) {
         ASSERT_TRUE(back.ok()) << back.error;
         EXPECT_EQ(back.value->get<std::string>(), text);
     }
+}
+
+// Should a call get stuck on a FIFO, opening its other end lets it go on,
+// so that the failure does not hang the rest of the run.
+class FifoReleaser {
+public:
+    explicit FifoReleaser(fs::path fifo) : fifo_(std::move(fifo)) {}
+    ~FifoReleaser() {
+        if (!testing::Test::HasFailure()) return;
+        for (int round = 0; round < 200; ++round) {
+            FileDescriptor both_ends(::open(fifo_.c_str(), O_RDWR | O_NONBLOCK));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    FifoReleaser(const FifoReleaser&) = delete;
+    FifoReleaser& operator=(const FifoReleaser&) = delete;
+
+private:
+    fs::path fifo_;
+};
+
+// More calls on special files than there are workers, then the projects file:
+// every one is answered, the special files stay as they were.
+TEST_F(FileSystemCommands, FilesThatAreNotRegularFailAtOnce) {
+    ASSERT_TRUE(make_folder(true).ok());
+    ASSERT_TRUE(write("[]").ok());
+    const auto folder = test::app_data() / "Lessora";
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0666), 0);
+    FifoReleaser release(folder / "pipe");
+    std::vector<std::string> names = {"pipe"};
+    if (::mknod((folder / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) names.push_back("null");
+
+    std::vector<std::pair<std::string, std::future<Answer>>> answers;
+    for (const auto& name : names)
+        for (const json& options : {json::object(), json{{"append", true}}, json{{"create", false}}}) {
+            auto args = fs_args("Lessora/" + name, 14, options);
+            args["contents"] = "x";
+            answers.emplace_back(name, host.send("plugin:fs|write_text_file", args));
+            answers.emplace_back(name, host.send("plugin:fs|read_text_file", fs_args("Lessora/" + name, 14)));
+        }
+    auto projects_read = host.send("plugin:fs|read_text_file", fs_args("Lessora/projects.json", 14));
+
+    for (auto& [name, answer] : answers) {
+        ASSERT_EQ(answer.wait_for(std::chrono::minutes(2)), std::future_status::ready) << name;
+        EXPECT_EQ(answer.get().error, "failed to open file at path: " + (folder / name).string() +
+                                          " with error: not a regular file");
+    }
+    ASSERT_EQ(projects_read.wait_for(std::chrono::minutes(2)), std::future_status::ready);
+    EXPECT_EQ(projects_read.get().value, json("[]"));
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
+    if (names.size() > 1) EXPECT_TRUE(fs::is_character_file(folder / "null"));
 }
 
 }  // namespace
