@@ -1,6 +1,7 @@
 // The file-system commands on the test's own home: the project store's
-// first run, replacing, appending, creating, and failures that must leave the
-// old file whole.
+// first run, replacing, appending, creating, failures that must leave the old
+// file whole, calls sent at once, what killed writes leave, long names, and
+// files that are not regular.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
