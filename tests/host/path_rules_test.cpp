@@ -173,6 +173,7 @@ private:
 TEST(BaseDirectories, AUserFolderThatIsTheHomeOrHoldsItCountsAsNone) {
     const auto& home = test::home();
     fs::create_directory_symlink(home, home / "home-link");
+    fs::create_directories(test::app_data());
     {
         UserDirs dirs("XDG_DESKTOP_DIR=\"$HOME/\"\n"
                       "XDG_DOCUMENTS_DIR=\"$HOME/home-link\"\n"
