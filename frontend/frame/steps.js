@@ -13,8 +13,8 @@ function switchStep(n) {
   drawStep(n);
 }
 
-// The step panels draw themselves when entered; the preview and the export steps are not in the
-// page yet and draw nothing.
+// The step panels draw themselves when entered; the preview step is not in the page yet and
+// draws nothing.
 function drawStep(n) {
   if (n === 2) renderSlideOrder();
   if (n === 3) renderHotspotSlideSelect();
@@ -23,7 +23,7 @@ function drawStep(n) {
     if (animSelect) animSelect.value = selectedAnimation;
     if (typeof renderInlinePreview === 'function') renderInlinePreview();
   }
-  if (n === 5 && typeof renderExportStats === 'function') renderExportStats();
+  if (n === 5) renderExportStats();
 }
 
 function updateStepStates() {
