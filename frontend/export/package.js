@@ -33,7 +33,7 @@ async function buildCoursePackage(course, scorm, xapi) {
   zip.file('manifest.json', JSON.stringify(manifest, null, 2));
   if (transcript !== null) zip.file('transcript.txt', transcript);
   if (scorm.enabled) zip.file('imsmanifest.xml', generateScormManifest(course.title));
-  await addSlideFiles(zip.folder('slides'), course.slides);
+  addSlideFiles(zip.folder('slides'), course.slides);
   var videosFolder = zip.folder('videos');
   await addVideoFiles(videosFolder, course.videos);
   var packed = packedVideoNames(course.videos);
@@ -42,28 +42,41 @@ async function buildCoursePackage(course, scorm, xapi) {
   return { archive: await generateArchive(zip), packed: packed, missing: missing };
 }
 
-// One slide after another, so that only one image's bytes are being decoded at a time. A second
-// slide of the same name replaces the first one's bytes and keeps its place.
-async function addSlideFiles(folder, slideList) {
-  for (var i = 0; i < slideList.length; i++) {
-    var slide = slideList[i];
-    folder.file(packageFileName(slide.name), await readBytes(slide.dataUrl,
+// A second slide of the same name replaces the first one's bytes and keeps its place.
+function addSlideFiles(folder, slideList) {
+  slideList.forEach(function (slide, i) {
+    folder.file(packageFileName(slide.name), dataUrlBytes(slide.dataUrl,
       'slide ' + (i + 1) + ' ("' + slide.name + '") could not be read.'));
+  });
+}
+
+// Slides hold base64 data addresses, as files are read and canvases drawn. Decoded here rather than
+// fetched: a fetch of a data address costs the browser several times the work.
+function dataUrlBytes(dataUrl, failure) {
+  var comma = dataUrl.indexOf(',');
+  var binary;
+  try {
+    if (!/;base64$/.test(dataUrl.slice(0, comma))) throw new Error('not base64');
+    binary = atob(dataUrl.slice(comma + 1));
+  } catch (error) {
+    throw exportFailure(failure);
   }
+  var bytes = new Uint8Array(binary.length);
+  for (var i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
 }
 
 async function addVideoFiles(folder, videos) {
   for (var i = 0; i < videos.length; i++) {
-    folder.file(packageFileName(videos[i].name), await readBytes(videos[i].file,
+    folder.file(packageFileName(videos[i].name), await fileBytes(videos[i].file,
       'the video file "' + videos[i].name + '" could not be read; choose it again in its hotspot.'));
   }
 }
 
-// A data address or a picked file, as bytes.
-async function readBytes(source, failure) {
+// A picked file can be gone from the disk since it was chosen.
+async function fileBytes(file, failure) {
   try {
-    var bytes = typeof source === 'string' ? await (await fetch(source)).arrayBuffer() : await source.arrayBuffer();
-    return new Uint8Array(bytes);
+    return new Uint8Array(await file.arrayBuffer());
   } catch (error) {
     throw exportFailure(failure);
   }

@@ -341,6 +341,7 @@ test('names with "/", "\\" or leading dots stay in their folder: in the ZIP, in 
     ],
     videos: { '../clip.mp4': 'video bytes' },
   });
+  await page.setChecked('#scormToggle', false);
   const { bytes, entries, zip } = await exportThroughButton(page);
   const slideNames = ['___.._escape.png', '___win.png', '_hidden.png', 'a_b.png'];
   assert.deepEqual(entries.map((e) => e.name).slice(2), [
