@@ -4,23 +4,17 @@
 // package's tree. Run by hand: node bench/export.js [slides]
 // Target: the export within 2 times the time of zip -0.
 'use strict';
-const { execFileSync, spawnSync } = require('node:child_process');
-const { mkdtempSync, mkdirSync, readFileSync, readdirSync, copyFileSync, statSync, rmSync } = require('node:fs');
+const { execFileSync } = require('node:child_process');
+const { mkdtempSync, mkdirSync, copyFileSync, statSync, rmSync } = require('node:fs');
 const { tmpdir, loadavg, cpus } = require('node:os');
 const { join } = require('node:path');
 const { launchBrowser, openEditor } = require('../tests/harness');
 const { chromiumRss, rendererRss } = require('./chromium-memory');
+const { makeNoiseSlides } = require('./noise-slides');
+const { zipStoreRun } = require('./zip-store');
 
 const slideCount = Number(process.argv[2] || 100);
 const runs = 3;
-
-// 400 × 290 pixels of RGB noise: about 349 KB as PNG. Every slide has a noise of its own.
-function makeSlides(dir) {
-  const args = [];
-  for (let n = 0; n < slideCount; n++) args.push('(', '-size', '400x290', 'xc:', '-seed', String(n + 1), '+noise', 'Random', ')');
-  execFileSync('convert', [...args, '-define', 'png:color-type=2', '-depth', '8', join(dir, 'slide-%03d.png')]);
-  return readdirSync(dir).sort().map((name) => ({ name, bytes: readFileSync(join(dir, name)) }));
-}
 
 // The slides as an opened project holds them, each with a hotspot and a transcript; SCORM on.
 async function seedBenchCourse(page, slideFiles) {
@@ -74,16 +68,6 @@ async function timedExport(page, cdp) {
   return { download, path, savedMs, inPageMs: inPage, before, peak };
 }
 
-// zip -0 -r of the unpacked tree, timed here, its peak memory from GNU time.
-function zipStoreRun(tree, out) {
-  rmSync(out, { force: true });
-  const start = process.hrtime.bigint();
-  const run = spawnSync('/usr/bin/time', ['-f', '%M', 'zip', '-0', '-r', '-q', out, '.'], { cwd: tree, encoding: 'utf8' });
-  const ms = Number(process.hrtime.bigint() - start) / 1e6;
-  if (run.status !== 0) throw new Error(`zip failed: ${run.stderr}`);
-  return { ms, maxRss: Number(run.stderr.trim().split('\n').pop()) * 1024 };
-}
-
 const mib = (bytes) => `${(bytes / 1048576).toFixed(1)} MiB`;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -92,7 +76,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
   const browser = await launchBrowser();
   try {
     mkdirSync(join(dir, 'slides'));
-    const slideFiles = makeSlides(join(dir, 'slides'));
+    const slideFiles = makeNoiseSlides(join(dir, 'slides'), slideCount);
     const slideBytes = slideFiles.reduce((sum, s) => sum + s.bytes.length, 0);
     console.log(`course: ${slideFiles.length} slides, ${mib(slideBytes)} of PNG (${(slideBytes / slideFiles.length / 1e6).toFixed(2)} MB each)`);
     console.log(`machine: ${cpus().length} CPUs, load ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
