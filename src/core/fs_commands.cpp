@@ -164,4 +164,12 @@ Answer make_directory(const path& folder, bool recursive) {
     return Answer::of(nullptr);
 }
 
+Answer path_exists(const path& p) {
+    std::error_code error;
+    auto status = std::filesystem::symlink_status(p, error);
+    if (error && error != std::errc::no_such_file_or_directory)
+        return Answer::failure(with_error("failed to check existence of path: ", p, error.value()));
+    return Answer::of(std::filesystem::exists(status));
+}
+
 }  // namespace lessora

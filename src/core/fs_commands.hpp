@@ -19,5 +19,7 @@ struct WriteOptions {
 Answer read_text_file(const std::filesystem::path& file);
 Answer write_text_file(const std::filesystem::path& file, std::string_view contents, WriteOptions options);
 Answer make_directory(const std::filesystem::path& folder, bool recursive);
+// True when anything is at the path, a dangling link included.
+Answer path_exists(const std::filesystem::path& p);
 
 }  // namespace lessora
