@@ -223,5 +223,5 @@ function viewerOn(courses, options) {
 
 module.exports = {
   hotspot, generateCourse, writeCourse, serveFolder, startCourse, startCourses, openCourse, openViewer,
-  viewerOn,
+  viewerOn, pauseClockSoon,
 };
