@@ -28,7 +28,7 @@ function loadProject(id) {
   raiseSlideIdCounter(slides);
   document.getElementById('bookTitle').value = record.title || '';
   document.getElementById('bookSubtitle').value = record.subtitle || '';
-  setStepControl('animSelect', function (select) { select.value = selectedAnimation; });
+  document.getElementById('animSelect').value = selectedAnimation;
   renderSlideGrid();
   computePages();
   startAtFirstStep();
@@ -73,7 +73,7 @@ function resetAllState() {
   document.getElementById('bookTitle').value = '';
   document.getElementById('bookSubtitle').value = '';
   document.getElementById('slideGrid').innerHTML = '';
-  setStepControl('animSelect', function (select) { select.value = 'curl'; });
+  document.getElementById('animSelect').value = 'curl';
   setStepControl('scormToggle', function (box) { box.checked = false; });
   setStepControl('xapiToggle', function (box) { box.checked = false; });
   setStepControl('scormOptions', function (box) { box.style.display = 'none'; });
@@ -81,7 +81,7 @@ function resetAllState() {
   startAtFirstStep();
 }
 
-// The preview and export steps are not in the page yet; their controls are set once they are.
+// The export step is not in the page yet; its controls are set once it is.
 function setStepControl(id, apply) {
   var control = document.getElementById(id);
   if (control) apply(control);

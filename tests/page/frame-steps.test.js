@@ -77,10 +77,6 @@ test('entering a step draws it, and entering it again draws it again', async () 
     for (const name of ['renderSlideOrder', 'renderHotspotSlideSelect', 'renderInlinePreview', 'renderExportStats']) {
       window[name] = () => drawn.push(name);
     }
-    if (!document.getElementById('animSelect')) {
-      document.getElementById('step4').insertAdjacentHTML('afterbegin',
-        '<select id="animSelect"><option value="curl">curl</option><option value="fade">fade</option></select>');
-    }
     selectedAnimation = 'fade';
   });
   for (const n of [1, 2, 3, 4, 5, 5]) await page.evaluate((step) => switchStep(step), n);
