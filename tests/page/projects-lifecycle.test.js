@@ -43,6 +43,8 @@ function editorState(page) {
     completedTabs: document.querySelectorAll('.step-tab.completed').length,
     activePanel: document.querySelector('.step-panel.active').id,
     hotspotSlide: activeHotspotSlide,
+    previewPage: inlinePage,
+    transitionList: document.getElementById('animSelect').value,
     back: !document.getElementById('backToDashBtn').classList.contains('hidden'),
   }));
 }
@@ -50,13 +52,18 @@ function editorState(page) {
 const openedAlpha = {
   project: 'proj_100', title: 'Alpha', subtitle: 'First course', slides: ['s3:null', 's12:null', 'cover:null', 'sx:null'],
   cards: 4, pages: ['cover', 'single', 'single', 'back'], animation: 'fade', counter: 12, step: 1, visited: { 1: true },
-  activeTab: '1', completedTabs: 0, activePanel: 'step1', hotspotSlide: null, back: true,
+  activeTab: '1', completedTabs: 0, activePanel: 'step1', hotspotSlide: null, previewPage: 0, transitionList: 'fade', back: true,
 };
 
 test('opening a card fills the editor with copies of the record and starts at step 1', async () => {
   const { context, page, expectNoErrors } = await openEditor(browser, { onDashboard: true, storage: storedList([alpha, beta]) });
+  await click.card(page, 'Alpha');
+  await page.evaluate(() => { switchStep(3); selectHotspotSlide('s3'); switchStep(4); inlineGoTo(2); });
+  assert.deepEqual(await page.evaluate(() => [inlinePage, activeHotspotSlide]), [2, 's3']);
+  await page.evaluate(() => showDashboard());
   await click.card(page, 'Beta');
-  await page.evaluate(() => { switchStep(3); selectHotspotSlide('s1'); switchStep(4); });
+  assert.deepEqual(await page.evaluate(() => [inlinePage, activeHotspotSlide, currentStep, selectedAnimation, document.getElementById('animSelect').value]),
+    [0, null, 1, 'curl', 'curl']);
   await page.evaluate(() => showDashboard());
   await click.card(page, 'Alpha');
   assert.deepEqual(await editorState(page), openedAlpha);
@@ -242,13 +249,14 @@ test('deleting from a card, from the steps bar, and the dialog\'s Cancel', async
 test('a new project after one with content starts empty at step 1', async () => {
   const { context, page, expectNoErrors } = await openEditor(browser, { onDashboard: true, storage: storedList([alpha]) });
   await click.card(page, 'Alpha');
-  await page.evaluate(() => { switchStep(3); selectHotspotSlide('s3'); switchStep(4); videoFiles['a.mp4'] = new File(['x'], 'a.mp4'); });
+  await page.evaluate(() => { switchStep(3); selectHotspotSlide('s3'); switchStep(4); inlineGoTo(3); videoFiles['a.mp4'] = new File(['x'], 'a.mp4'); });
   await click.saveExit(page);
   await storeSettled(page);
   await page.click('.dash-new-btn');
   assert.deepEqual(await editorState(page), {
     project: null, title: '', subtitle: '', slides: [], cards: 0, pages: [], animation: 'curl', counter: 0, step: 1,
-    visited: { 1: true }, activeTab: '1', completedTabs: 0, activePanel: 'step1', hotspotSlide: null, back: true,
+    visited: { 1: true }, activeTab: '1', completedTabs: 0, activePanel: 'step1', hotspotSlide: null, previewPage: 0,
+    transitionList: 'curl', back: true,
   });
   assert.deepEqual(await page.evaluate(() => [hotspots, transcripts, videoFiles, editingHotspotIndex]), [{}, {}, {}, null]);
   expectNoErrors();
