@@ -131,6 +131,23 @@ test('a save that finishes late does not throw the author out of a project begun
   await context.close();
 });
 
+test('a second Save & Exit, for a project begun while the first waits, is saved after it', async () => {
+  const { context, page, expectNoErrors } = await openHosted({ hold: ['plugin:fs|read_text_file'] });
+  await newProjectSaved(page, 'First');
+  await page.click('#backToDashBtn');
+  await page.click('#backModal .btn-danger-text');
+  await newProjectSaved(page, 'Second');
+  await page.waitForTimeout(100);
+  assert.equal(await shownView(page), 'editor');
+  await page.evaluate(() => __bridge.release('plugin:fs|read_text_file'));
+  await storeSettled(page);
+  assert.equal(await shownView(page), 'dashboard');
+  assert.deepEqual(await cardTitles(page), ['First', 'Second']);
+  assert.deepEqual(await fileTitles(page), ['First', 'Second']);
+  expectNoErrors();
+  await context.close();
+});
+
 test('a failed write is logged and told to the author; the dashboard keeps the change', async () => {
   const failure = 'failed to write bytes to file at path: /home/author/.local/share/com.lessora.desktop/Lessora/projects.json with error: No space left on device';
   const { context, page, expectNoErrors } = await openHosted({ fail: { 'plugin:fs|write_text_file': failure } });
