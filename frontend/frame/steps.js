@@ -13,8 +13,7 @@ function switchStep(n) {
   drawStep(n);
 }
 
-// The step panels draw themselves when entered; the export step is not in the page yet and
-// draws nothing.
+// The step panels draw themselves when entered.
 function drawStep(n) {
   if (n === 2) renderSlideOrder();
   if (n === 3) renderHotspotSlideSelect();
@@ -22,7 +21,7 @@ function drawStep(n) {
     document.getElementById('animSelect').value = selectedAnimation;
     renderInlinePreview();
   }
-  if (n === 5 && typeof renderExportStats === 'function') renderExportStats();
+  if (n === 5) renderExportStats();
 }
 
 function updateStepStates() {

@@ -74,17 +74,11 @@ function resetAllState() {
   document.getElementById('bookSubtitle').value = '';
   document.getElementById('slideGrid').innerHTML = '';
   document.getElementById('animSelect').value = 'curl';
-  setStepControl('scormToggle', function (box) { box.checked = false; });
-  setStepControl('xapiToggle', function (box) { box.checked = false; });
-  setStepControl('scormOptions', function (box) { box.style.display = 'none'; });
-  setStepControl('xapiOptions', function (box) { box.style.display = 'none'; });
+  document.getElementById('scormToggle').checked = false;
+  document.getElementById('xapiToggle').checked = false;
+  document.getElementById('scormOptions').style.display = 'none';
+  document.getElementById('xapiOptions').style.display = 'none';
   startAtFirstStep();
-}
-
-// The export step is not in the page yet; its controls are set once it is.
-function setStepControl(id, apply) {
-  var control = document.getElementById(id);
-  if (control) apply(control);
 }
 
 // The dashboard follows once the project is stored, unless the author has begun or opened another
