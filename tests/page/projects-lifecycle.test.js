@@ -45,6 +45,7 @@ function editorState(page) {
     hotspotSlide: activeHotspotSlide,
     previewPage: inlinePage,
     transitionList: document.getElementById('animSelect').value,
+    exportEnabled: !document.getElementById('exportBtn').disabled,
     back: !document.getElementById('backToDashBtn').classList.contains('hidden'),
   }));
 }
@@ -52,7 +53,7 @@ function editorState(page) {
 const openedAlpha = {
   project: 'proj_100', title: 'Alpha', subtitle: 'First course', slides: ['s3:null', 's12:null', 'cover:null', 'sx:null'],
   cards: 4, pages: ['cover', 'single', 'single', 'back'], animation: 'fade', counter: 12, step: 1, visited: { 1: true },
-  activeTab: '1', completedTabs: 0, activePanel: 'step1', hotspotSlide: null, previewPage: 0, transitionList: 'fade', back: true,
+  activeTab: '1', completedTabs: 0, activePanel: 'step1', hotspotSlide: null, previewPage: 0, transitionList: 'fade', exportEnabled: true, back: true,
 };
 
 test('opening a card fills the editor with copies of the record and starts at step 1', async () => {
@@ -256,9 +257,46 @@ test('a new project after one with content starts empty at step 1', async () => 
   assert.deepEqual(await editorState(page), {
     project: null, title: '', subtitle: '', slides: [], cards: 0, pages: [], animation: 'curl', counter: 0, step: 1,
     visited: { 1: true }, activeTab: '1', completedTabs: 0, activePanel: 'step1', hotspotSlide: null, previewPage: 0,
-    transitionList: 'curl', back: true,
+    transitionList: 'curl', exportEnabled: false, back: true,
   });
   assert.deepEqual(await page.evaluate(() => [hotspots, transcripts, videoFiles, editingHotspotIndex]), [{}, {}, {}, null]);
+  expectNoErrors();
+  await context.close();
+});
+
+test('a new project unticks the SCORM and xAPI switches but keeps their settings; opening a project keeps the switches', async () => {
+  const { context, page, expectNoErrors } = await openEditor(browser, { storage: storedList([alpha]) });
+  await page.evaluate(() => switchStep(5));
+  await page.check('#scormToggle');
+  await page.check('input[name="scormCompletion"][value="allpages"]');
+  await page.check('#scormAssessment');
+  await page.fill('#scormPassPercent', '65');
+  await page.check('#xapiToggle');
+  await page.fill('#xapiEndpoint', 'https://lrs.example.test/xapi');
+  const exportStep = () => page.evaluate(() => ({
+    scorm: document.getElementById('scormToggle').checked,
+    scormBox: getComputedStyle(document.getElementById('scormOptions')).display,
+    xapi: document.getElementById('xapiToggle').checked,
+    xapiBox: getComputedStyle(document.getElementById('xapiOptions')).display,
+    rule: document.querySelector('input[name="scormCompletion"]:checked').value,
+    assessment: document.getElementById('scormAssessment').checked,
+    pass: document.getElementById('scormPassPercent').value,
+    endpoint: document.getElementById('xapiEndpoint').value,
+  }));
+  const allOn = { scorm: true, scormBox: 'block', xapi: true, xapiBox: 'block', rule: 'allpages', assessment: true, pass: '65', endpoint: 'https://lrs.example.test/xapi' };
+  assert.deepEqual(await exportStep(), allOn);
+
+  await page.evaluate(() => showDashboard());
+  await click.card(page, 'Alpha');
+  assert.deepEqual(await exportStep(), allOn, 'opening a project leaves every export setting');
+
+  await page.evaluate(() => showDashboard());
+  await page.click('.dash-new-btn');
+  assert.deepEqual(await exportStep(), { ...allOn, scorm: false, scormBox: 'none', xapi: false, xapiBox: 'none' });
+  await page.evaluate(() => switchStep(5));
+  await page.check('#scormToggle');
+  await page.check('#xapiToggle');
+  assert.deepEqual(await exportStep(), allOn);
   expectNoErrors();
   await context.close();
 });
