@@ -14,8 +14,9 @@ function switchStep(n) {
 }
 
 // The step panels draw themselves when entered; the preview and the export steps are not in the
-// page yet and draw nothing.
+// page yet and draw nothing. Step 1's grid is drawn only if the slides changed while it was hidden.
 function drawStep(n) {
+  if (n === 1) drawStaleSlideGrid();
   if (n === 2) renderSlideOrder();
   if (n === 3) renderHotspotSlideSelect();
   if (n === 4) {

@@ -1,25 +1,66 @@
 // Step 1 slide grid: one card per slide, drawn whole from `slides`; a card knows only its position.
 
+// A change while step 1 is hidden leaves the grid stale until the step is shown again, and
+// additions that land in one frame share one redraw.
+var slideGridStale = false;
+var slideGridFrame = 0;
+
 function renderSlideGrid() {
-  document.getElementById('slideGrid').innerHTML = slides.map(slideCardHtml).join('');
+  var grid = document.getElementById('slideGrid');
+  slideGridStale = false;
+  grid.innerHTML = slides.map(slideCardHtml).join('');
+  setSlideImages(grid.querySelectorAll('.slide-card img'));
+}
+
+// The data URLs are set as properties: written into the markup they would be parsed anew, whole,
+// on every redraw.
+function setSlideImages(images) {
+  images.forEach(function (img, idx) { img.src = slides[idx].dataUrl; });
 }
 
 function slideCardHtml(slide, idx) {
   return '<div class="slide-card" draggable="true" style="animation-delay: ' + (idx * 60) + 'ms"' +
     ' ondragstart="onDragStart(event, ' + idx + ')" ondragover="onDragOver(event)"' +
     ' ondrop="onDrop(event, ' + idx + ')" ondragend="onDragEnd(event)">' +
-    '<img src="' + escHtml(slide.dataUrl) + '" alt="Slide ' + (idx + 1) + '">' +
+    '<img alt="Slide ' + (idx + 1) + '">' +
     '<span class="slide-num">' + (idx + 1) + '</span>' +
     '<button class="slide-remove" onclick="event.stopPropagation(); removeSlide(' + idx + ')">\u00d7</button>' +
     '<span class="drag-handle">\u2630 drag</span>' +
     '</div>';
 }
 
+function slideGridShown() {
+  return currentStep === 1;
+}
+
+// Redraws the grid now when it is shown, else when step 1 is next entered.
+function redrawSlideGrid() {
+  if (slideGridShown()) renderSlideGrid();
+  else slideGridStale = true;
+}
+
+// Redraws the grid at the next frame, once for all the changes made until then.
+function redrawSlideGridNextFrame() {
+  slideGridStale = true;
+  if (!slideGridFrame) slideGridFrame = requestAnimationFrame(drawStaleSlideGridFrame);
+}
+
+function drawStaleSlideGridFrame() {
+  slideGridFrame = 0;
+  drawStaleSlideGrid();
+}
+
+function drawStaleSlideGrid() {
+  if (slideGridStale && slideGridShown()) renderSlideGrid();
+}
+
 function removeSlide(idx) {
   var removed = slides.splice(idx, 1)[0];
   delete hotspots[removed.id];
   delete transcripts[removed.id];
-  slidesChanged();
+  redrawSlideGrid();
+  computePages();
+  updateStepStates();
 }
 
 // Takes the slide out and puts it back at the target's position, counted after the taking out.

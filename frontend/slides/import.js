@@ -68,8 +68,10 @@ function addSlide(name, file, dataUrl, transcript) {
   transcripts[id] = transcript;
 }
 
+// After slides were added: imports that finish in the same frame share one redraw of the grid;
+// everything else reads the slides and the course pages at once.
 function slidesChanged() {
-  renderSlideGrid();
+  redrawSlideGridNextFrame();
   computePages();
   updateStepStates();
 }

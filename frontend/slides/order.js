@@ -9,6 +9,7 @@ function renderSlideOrder() {
     return;
   }
   list.innerHTML = slides.map(slideOrderRowHtml).join('');
+  setSlideImages(list.querySelectorAll('.order-thumb'));
 }
 
 function slideOrderRowHtml(slide, idx) {
@@ -16,7 +17,7 @@ function slideOrderRowHtml(slide, idx) {
     ' ondragstart="onOrderDragStart(event, ' + idx + ')" ondragover="onOrderDragOver(event)"' +
     ' ondrop="onOrderDrop(event, ' + idx + ')" ondragend="onOrderDragEnd(event)">' +
     '<span class="order-drag">\u2630</span>' +
-    '<img class="order-thumb" src="' + escHtml(slide.dataUrl) + '" alt="Slide ' + (idx + 1) + '">' +
+    '<img class="order-thumb" alt="Slide ' + (idx + 1) + '">' +
     '<div class="order-info"><div class="order-num">' + escHtml(slide.name) + '</div></div>' +
     '<span class="order-label">' + escHtml(slideRoleLabel(idx)) + '</span>' +
     '</div>';
@@ -46,7 +47,7 @@ function onOrderDrop(e, idx) {
   orderDragSrcIndex = null;
   computePages();
   renderSlideOrder();
-  renderSlideGrid();
+  redrawSlideGrid();
 }
 
 function onOrderDragEnd(e) {
