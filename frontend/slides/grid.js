@@ -4,18 +4,44 @@
 // additions that land in one frame share one redraw.
 var slideGridStale = false;
 var slideGridFrame = 0;
+// Each slide's image element in the grid, kept from one drawing to the next (the order list keeps
+// its own). A new element would read and decode the data URL all over again, since the browser
+// keeps no image by such an address: seconds of work at a hundred slides.
+var slideGridImages = new WeakMap();
 
 function renderSlideGrid() {
-  var grid = document.getElementById('slideGrid');
   slideGridStale = false;
-  grid.innerHTML = slides.map(slideCardHtml).join('');
-  setSlideImages(grid.querySelectorAll('.slide-card img'));
+  replaceSlideItems(document.getElementById('slideGrid'), slides.map(slideCardHtml).join(''), slideGridImages);
 }
 
-// The data URLs are set as properties: written into the markup they would be parsed anew, whole,
-// on every redraw.
-function setSlideImages(images) {
-  images.forEach(function (img, idx) { img.src = slides[idx].dataUrl; });
+// Replaces the container's content with the new items of `html`. Each item's `img` stands for its
+// slide's image: the element shown there before takes its place, with its class and alternative text.
+function replaceSlideItems(container, html, shownImages) {
+  var items = document.createElement('div');
+  items.innerHTML = html;
+  items.querySelectorAll('img').forEach(function (placeholder, idx) {
+    var img = slideImage(slides[idx], shownImages);
+    img.className = placeholder.className;
+    img.alt = placeholder.alt;
+    placeholder.replaceWith(img);
+  });
+  container.replaceChildren(...items.childNodes);
+}
+
+// The data URL is set as a property: written into markup, it would be parsed whole on every redraw.
+// It is kept beside the element, since reading it back from the element copies it.
+function slideImage(slide, shownImages) {
+  var shown = shownImages.get(slide);
+  if (shown && shown.dataUrl === slide.dataUrl) return shown.img;
+  var img = document.createElement('img');
+  img.src = slide.dataUrl;
+  shownImages.set(slide, { dataUrl: slide.dataUrl, img: img });
+  return img;
+}
+
+// The import's own decoded image becomes the slide's image in the grid, rather than a second copy.
+function keepSlideGridImage(slide, img) {
+  slideGridImages.set(slide, { dataUrl: slide.dataUrl, img: img });
 }
 
 function slideCardHtml(slide, idx) {

@@ -30,8 +30,9 @@ async function importImage(file) {
   } catch {
     return null;
   }
-  if (!(await canDecodeImage(dataUrl))) return file.name;
-  addSlide(file.name, file, dataUrl, '');
+  var image = await decodedImage(dataUrl);
+  if (!image) return file.name;
+  keepSlideGridImage(addSlide(file.name, file, dataUrl, ''), image);
   slidesChanged();
   return null;
 }
@@ -45,10 +46,11 @@ function readDataUrl(file) {
   });
 }
 
-function canDecodeImage(dataUrl) {
+// The image element once its picture is decoded, or null when the browser cannot decode it.
+function decodedImage(dataUrl) {
   var image = new Image();
   image.src = dataUrl;
-  return image.decode().then(function () { return true; }, function () { return false; });
+  return image.decode().then(function () { return image; }, function () { return null; });
 }
 
 // One alert for all the images of a choice or drop that could not be opened, once each has settled.
@@ -63,9 +65,11 @@ async function reportUnopenedImages(imageImports) {
 function addSlide(name, file, dataUrl, transcript) {
   slideIdCounter++;
   var id = 's' + slideIdCounter;
-  slides.push({ id: id, name: name, file: file, dataUrl: dataUrl });
+  var slide = { id: id, name: name, file: file, dataUrl: dataUrl };
+  slides.push(slide);
   hotspots[id] = [];
   transcripts[id] = transcript;
+  return slide;
 }
 
 // After slides were added: imports that finish in the same frame share one redraw of the grid;

@@ -1,6 +1,8 @@
 // Step 2 slide order: the slides as rows labelled with their role in the course, reordered by dragging.
 
 var orderDragSrcIndex = null;
+// Each slide's image element in the list, kept from one drawing to the next, as in the grid.
+var slideOrderImages = new WeakMap();
 
 function renderSlideOrder() {
   var list = document.getElementById('slideOrderList');
@@ -8,8 +10,7 @@ function renderSlideOrder() {
     list.innerHTML = '<p class="order-empty">Add slides in Step 1 first.</p>';
     return;
   }
-  list.innerHTML = slides.map(slideOrderRowHtml).join('');
-  setSlideImages(list.querySelectorAll('.order-thumb'));
+  replaceSlideItems(list, slides.map(slideOrderRowHtml).join(''), slideOrderImages);
 }
 
 function slideOrderRowHtml(slide, idx) {
