@@ -2,7 +2,7 @@
 // screenshots), and a small WebKitWebDriver client for the driven build of the program.
 'use strict';
 const { spawn, execFileSync } = require('node:child_process');
-const { mkdtempSync, mkdirSync, writeFileSync, chmodSync, rmSync, existsSync, readFileSync } = require('node:fs');
+const { mkdtempSync, mkdirSync, writeFileSync, chmodSync, rmSync, existsSync, readFileSync, readdirSync } = require('node:fs');
 const { createServer } = require('node:http');
 const { tmpdir } = require('node:os');
 const { join } = require('node:path');
@@ -137,6 +137,11 @@ async function serveRemote(pages) {
   return { origin: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((r) => server.close(r)) };
 }
 
+function childPids(pid) {
+  return readdirSync(`/proc/${pid}/task`).flatMap((task) => readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8')
+    .split(' ').filter(Boolean).map(Number));
+}
+
 // WebKitWebDriver with one session on the driven program.
 async function startDriven(home) {
   const port = await new Promise((resolve) => {
@@ -197,6 +202,8 @@ async function startDriven(home) {
         actions: [{ type: 'pointerMove', origin, x, y }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }] });
     },
     setTimeouts: (script) => request('POST', `${session}/timeouts`, { script }),
+    // The process id of the driven program, which the driver started.
+    programPid: () => childPids(driver.pid)[0],
     quit: async () => {
       await request('DELETE', session).catch(() => {});
       driver.kill();
