@@ -8,7 +8,7 @@ const { mkdtempSync, writeFileSync, readdirSync, rmSync } = require('node:fs');
 const { tmpdir } = require('node:os');
 const { join } = require('node:path');
 const { launchBrowser, openEditor } = require('../harness');
-const { viewerConstants, serveFolder, openCourse } = require('../course');
+const { hotspot, installPlainViewerHtml, viewerConstants, serveFolder, openCourse } = require('../course');
 const { makePdf } = require('../pdf-fixtures');
 const { pickFiles, waitForSlides, waitForPdfEnd } = require('../slide-files');
 const { seedCourse, exportThroughButton, entryBytes, entryText } = require('../export-package');
@@ -415,5 +415,35 @@ test('the package is the course at the click: what the author changes while it i
   assert.deepEqual([data.scorm.value.enabled, data.xapi.value], [true, { enabled: false }]);
   assert.equal(data.pages.value.length, 2);
   assert.deepEqual(await checklistTexts(page), ['Ready to upload!', '1 video(s) are included in the ZIP. Upload directly to your LMS.']);
+  editor.expectNoErrors();
+});
+
+test('the texts are the UTF-8 of what the page writes, whole also where JSZip cuts long texts; index.html is the plain build', async () => {
+  const { page } = editor;
+  // JSZip cuts a text it is given every 16384 UTF-16 units. A run of characters outside the Basic
+  // Multilingual Plane, broken once by a letter, has a cut inside a character in one half or the other.
+  const run = `${'😀'.repeat(20000)}a${'😀'.repeat(20000)}`;
+  await seedCourse(page, {
+    title: 'Cuts <1> & "$&"', subtitle: "$' $` {{script}}",
+    slides: [
+      { name: 'Ünité.png', transcript: run, hotspots: [hotspot({ type: 'text', label: '</script>$&', textContent: run })] },
+      { transcript: '<b>$&</b>' },
+    ],
+  });
+  const { zip } = await exportThroughButton(page);
+  await installPlainViewerHtml(page);
+  const texts = await page.evaluate(() => {
+    const course = snapshotCourse();
+    const manifest = courseManifest(course);
+    return {
+      'index.html': plainViewerHtml(course.title, course.subtitle, manifest, courseImages(course), course.animation,
+        readScormOptions(), readXapiOptions()),
+      'manifest.json': JSON.stringify(manifest, null, 2),
+      'transcript.txt': courseTranscript(course),
+      'videos/README.txt': videosReadme([], []),
+    };
+  });
+  assert.ok(texts['transcript.txt'].includes(run) && texts['index.html'].includes(run));
+  for (const [name, text] of Object.entries(texts)) assert.ok((await entryBytes(zip, name)).equals(Buffer.from(text, 'utf8')), name);
   editor.expectNoErrors();
 });
