@@ -69,13 +69,18 @@ function addSlideFiles(folder, slideList) {
 // fetched: a fetch of a data address costs the browser several times the work.
 function dataUrlBytes(dataUrl, failure) {
   var comma = dataUrl.indexOf(',');
-  var binary;
   try {
     if (!/;base64$/.test(dataUrl.slice(0, comma))) throw new Error('not base64');
-    binary = atob(dataUrl.slice(comma + 1));
+    return base64Bytes(dataUrl.slice(comma + 1));
   } catch (error) {
     throw exportFailure(failure);
   }
+}
+
+// The browser's own decoder where it has one; atob, which takes the same texts, elsewhere.
+function base64Bytes(text) {
+  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
+  var binary = atob(text);
   var bytes = new Uint8Array(binary.length);
   for (var i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
   return bytes;

@@ -447,3 +447,33 @@ test('the texts are the UTF-8 of what the page writes, whole also where JSZip cu
   for (const [name, text] of Object.entries(texts)) assert.ok((await entryBytes(zip, name)).equals(Buffer.from(text, 'utf8')), name);
   editor.expectNoErrors();
 });
+
+test('slide images decode alike with the browser\'s base64 decoder and without it', async () => {
+  // Base64 texts as a data address can carry them, and what each decodes to (or that it cannot be read).
+  const decodings = [
+    ['QUJD', [65, 66, 67]], ['QUI=', [65, 66]], ['QQ==', [65]], ['QUI', [65, 66]], ['QQ', [65]], ['QR==', [65]],
+    ['QUJD\r\nREVG', [65, 66, 67, 68, 69, 70]], [' QUJD\t', [65, 66, 67]], ['', []],
+    ['Q', null], ['QQ=', null], ['QU=D', null], ['QUJD=', null], ['@@@', null], ['-_', null], ['QUJD\u00a0', null],
+  ];
+  const decoded = await editor.page.evaluate((texts) => {
+    const decodeAll = () => texts.map((text) => {
+      try {
+        return Array.from(dataUrlBytes(`data:image/png;base64,${text}`, 'unreadable'));
+      } catch (error) {
+        return error.forAuthor && error.message === 'unreadable' ? null : error.message;
+      }
+    });
+    const builtIn = Object.getOwnPropertyDescriptor(Uint8Array, 'fromBase64');
+    const withDecoder = decodeAll();
+    delete Uint8Array.fromBase64;
+    try {
+      return { builtIn: Boolean(builtIn), withDecoder, withoutDecoder: decodeAll() };
+    } finally {
+      Object.defineProperty(Uint8Array, 'fromBase64', builtIn);
+    }
+  }, decodings.map(([text]) => text));
+  assert.ok(decoded.builtIn, 'this Chromium has Uint8Array.fromBase64');
+  const expected = decodings.map(([, bytes]) => bytes);
+  assert.deepEqual(decoded.withDecoder, expected);
+  assert.deepEqual(decoded.withoutDecoder, expected);
+});
