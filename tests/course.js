@@ -260,5 +260,5 @@ function viewerOn(courses, options) {
 
 module.exports = {
   hotspot, generateCourse, plainViewerHtml, installPlainViewerHtml, viewerConstants, writeCourse, serveFolder, startCourse, startCourses, openCourse, openViewer,
-  viewerOn,
+  viewerOn, pauseClockSoon,
 };
