@@ -33,7 +33,7 @@ using Handler = void (*)(Call call, Granted granted, Reply reply);
 
 // Joins `path` to its base directory and checks the result against the scopes.
 path scoped_path(CommandArguments& args, const Call& call, const Granted& granted) {
-    auto relative = args.take_text("path");
+    auto relative = args.take_path("path");
     int base = args.base_directory();
     const auto& identifier = granted.app.config.identity.identifier;
     auto folder = base_directory(base, identifier);
