@@ -90,6 +90,24 @@ TEST(Dispatcher, OpenerOpensOnlyWellFormedAbsoluteAddresses) {
     EXPECT_EQ(shell.opened, allowed);
 }
 
+TEST(Dispatcher, RefusalComesBeforeAnyArgumentIsRead) {
+    RecordingServices shell;
+    auto context = build_app_context(DocumentTable::compiled());
+    auto key = BridgeKey::generate();
+    Dispatcher dispatcher(context, key, shell.services());
+    const auto main = test::main_window();
+    EXPECT_EQ(dispatcher.refusal("plugin:fs|write_text_file", key.text(), main), std::nullopt);
+    EXPECT_EQ(dispatcher.refusal("plugin:fs|write_text_file", "0123", main),
+              "Command plugin:fs|write_text_file not allowed by ACL");
+    EXPECT_EQ(dispatcher.refusal("plugin:fs|write_text_file", key.text(), Caller{"main", "main", false}),
+              "Command plugin:fs|write_text_file not allowed by ACL");
+    EXPECT_EQ(dispatcher.refusal("plugin:fs|remove", key.text(), main), "Command plugin:fs|remove not allowed by ACL");
+    EXPECT_EQ(dispatcher.refusal("plugin:fs|read_file", key.text(), main), "Command plugin:fs|read_file not found");
+    Dispatcher without_dialogs(context, key, {});
+    EXPECT_EQ(without_dialogs.refusal("plugin:dialog|message", key.text(), main),
+              "Command plugin:dialog|message not found");
+}
+
 TEST(Dispatcher, FileSystemWorkRunsOffTheCallersThread) {
     std::promise<std::thread::id> answered_on;
     auto answered = answered_on.get_future();
