@@ -12,10 +12,17 @@
 
 namespace lessora {
 
+inline constexpr std::size_t max_reserved_bytes = std::size_t{1} << 30;
+
 class CallAssembly {
 public:
     // `call.texts_to_come` names the texts, in the order their pieces come.
     explicit CallAssembly(Call call);
+
+    // Makes room for the text being received, which the page says is `utf16_length` units long,
+    // so that it is not copied again and again as it grows. A page's say-so is not trusted with
+    // more than max_reserved_bytes.
+    void expect(double utf16_length);
 
     // Adds the next piece of the text being received; `ends_text` closes it.
     // Pieces that come after the call is whole are ignored.

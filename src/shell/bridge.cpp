@@ -216,6 +216,8 @@ void Bridge::take_piece(JSCValue* message, ScriptReply& reply) {
   if (found == transfers_->incoming.end() || !key_.matches(Member(message, "key").text()) || !piece.is_text())
     return reply.answer_taken(false);
   auto& assembly = found->second.assembly;
+  if (Member length(message, "length"); jsc_value_is_number(length.value()))
+    assembly.expect(jsc_value_to_double(length.value()));
   assembly.add(Utf8(piece.value()).view(), Member(message, "last").is_true());
   reply.answer_taken(true);
   if (!assembly.complete()) return;

@@ -2,6 +2,8 @@
 // after text, and the call is whole after the last piece of the last text.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/call_assembly.hpp"
 
 namespace lessora {
@@ -51,6 +53,30 @@ TEST(CallAssembly, AnEmptyLastPieceEndsAText) {
     assembly.add("", true);
     ASSERT_TRUE(assembly.complete());
     EXPECT_EQ(assembly.take().args["contents"], std::string(1000, 'x'));
+}
+
+TEST(CallAssembly, TheLengthThePageGivesMakesRoomUpToALimit) {
+    struct Case {
+        double length;
+        std::size_t least, most;
+    };
+    const std::vector<Case> cases = {
+        {1000, 3000, max_reserved_bytes},
+        {1e18, 0, max_reserved_bytes},
+        {-5, 0, max_reserved_bytes},
+        {std::numeric_limits<double>::quiet_NaN(), 0, max_reserved_bytes},
+    };
+    for (const auto& c : cases) {
+        Call head = head_of_a_write();
+        head.texts_to_come = {"contents"};
+        CallAssembly assembly(std::move(head));
+        assembly.expect(c.length);
+        assembly.add("ü", true);
+        auto text = std::move(assembly.take().args["contents"].get_ref<std::string&>());
+        EXPECT_EQ(text, "ü") << c.length;
+        EXPECT_GE(text.capacity(), c.least) << c.length;
+        EXPECT_LE(text.capacity(), c.most) << c.length;
+    }
 }
 
 }  // namespace

@@ -78,9 +78,11 @@
           var whole = call.texts[text];
           var end = pieceEnd(whole, at);
           var last = end === whole.length;
+          var message = { call: call.id, key: key, piece: whole.slice(at, end), last: last };
+          // The whole length with the first piece lets the host make room for the text at once.
+          if (at === 0) message.length = whole.length;
           inFlight++;
-          target.postMessage({ call: call.id, key: key, piece: whole.slice(at, end), last: last })
-            .then(acknowledged, acknowledged);
+          target.postMessage(message).then(acknowledged, acknowledged);
           at = last ? 0 : end;
           if (last) text++;
         }
