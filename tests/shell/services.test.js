@@ -50,6 +50,17 @@ describe('the host services', () => {
     await pressInDialog('Escape');
   });
 
+  test('a 200 KB alert opens in a dialog that fits on the screen and scrolls, and Esc closes it', async () => {
+    await browser.run('alert(arguments[0]);', 'A very long message, '.repeat(10000));
+    try {
+      const shape = windowGeometry(await until('the dialog', dialogWindow));
+      assert.ok(shape.width < 1200 && shape.height < 800, JSON.stringify(shape));
+      assert.equal(await browser.run('return document.title'), 'Lessora');
+    } finally {
+      await pressInDialog('Escape');
+    }
+  });
+
   test('confirm answers with a promise of the author\'s choice', async () => {
     for (const [key, answer] of [['Return', true], ['Escape', false]]) {
       await browser.run('window.confirmed = confirm("Delete this project?").then(function (yes) { return { yes: yes }; });');

@@ -1,5 +1,5 @@
 // The shell's display-free rules: which document answers a request, which addresses are the
-// app's own, and where a download is saved.
+// app's own, where a download is saved, and how much of a message a dialog shows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app_origin.hpp"
+#include "dialog_text.hpp"
 #include "document_lookup.hpp"
 #include "download_names.hpp"
 
@@ -110,6 +111,18 @@ TEST_F(DownloadFolder, AMissingFolderIsMadeAndAnUnwritableOneAnswersNone) {
 
   std::ofstream(folder_ / "file") << "not a folder";
   EXPECT_FALSE(reserve_download_file(folder_ / "file", "Course.zip"));
+}
+
+TEST(DialogText, ALongMessageIsCutBetweenCharactersWithAnEllipsis) {
+  EXPECT_EQ(shown_text("The course was saved."), "The course was saved.");
+  EXPECT_EQ(shown_text(""), "");
+  const std::string longest(max_shown_characters, 'x');
+  EXPECT_EQ(shown_text(longest), longest);
+  EXPECT_EQ(shown_text(longest + "y"), longest + "…");
+  std::string wide;
+  for (std::size_t i = 0; i < 3 * max_shown_characters; ++i) wide += "日";
+  EXPECT_EQ(shown_text(wide), wide.substr(0, 3 * max_shown_characters) + "…");
+  EXPECT_EQ(shown_text(std::string(200 * 1024, 'm')).size(), max_shown_characters + std::string("…").size());
 }
 
 }  // namespace
