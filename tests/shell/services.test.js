@@ -111,4 +111,15 @@ describe('the host services', () => {
     assert.equal(contents('Course.zip'), 'the first course');
     assert.deepEqual(readdirSync(home.downloads).sort(), ['Course (1).zip', 'Course.zip']);
   });
+
+  test('a download whose name is too long for the file system lands under a shortened name with its extension', async () => {
+    await browser.run(`
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob(['the long course'], { type: 'application/zip' }));
+      link.download = arguments[0];
+      link.click();`, `${'Kurs_'.repeat(60)}.zip`);
+    const shortened = `${'Kurs_'.repeat(60).slice(0, 251)}.zip`;
+    const file = join(home.downloads, shortened);
+    await until('the long-named download', () => existsSync(file) && readFileSync(file, 'utf8') === 'the long course');
+  });
 });

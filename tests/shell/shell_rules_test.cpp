@@ -68,6 +68,35 @@ TEST(DownloadNames, NumbersGoBeforeTheExtension) {
   EXPECT_EQ(numbered_file_name("my.course.zip", 1), "my.course (1).zip");
 }
 
+TEST(DownloadNames, ANameTooLongIsCutBeforeItsExtension) {
+  struct Case {
+    std::string name;
+    int attempt;
+    std::string expected;
+  };
+  const std::string a300(300, 'a');
+  std::string e200;
+  for (int i = 0; i < 200; ++i) e200 += "é";
+  const std::vector<Case> cases{
+      {a300 + ".zip", 0, std::string(251, 'a') + ".zip"},
+      {a300 + ".zip", 1, std::string(247, 'a') + " (1).zip"},
+      {a300 + ".zip", 12, std::string(246, 'a') + " (12).zip"},
+      // A two-byte character is never cut in half.
+      {e200 + ".zip", 0, e200.substr(0, 250) + ".zip"},
+      {e200 + ".zip", 12, e200.substr(0, 246) + " (12).zip"},
+      // An extension that leaves no room is cut like the rest of the name.
+      {"a." + a300, 0, "a." + std::string(253, 'a')},
+      {"a." + a300, 3, "a." + std::string(249, 'a') + " (3)"},
+      {std::string(255, 'b'), 0, std::string(255, 'b')},
+      {"Course.zip", 2, "Course (2).zip"},
+  };
+  for (const auto& c : cases) {
+    auto name = numbered_file_name(c.name, c.attempt, 255);
+    EXPECT_EQ(name, c.expected) << c.name.size() << " bytes, attempt " << c.attempt;
+    EXPECT_LE(name.size(), 255u);
+  }
+}
+
 TEST(DownloadNames, SuggestedNamesCannotLeaveTheFolder) {
   EXPECT_EQ(plain_file_name("Course.zip"), "Course.zip");
   EXPECT_EQ(plain_file_name("../../.bashrc"), ".bashrc");
@@ -101,6 +130,17 @@ TEST_F(DownloadFolder, EarlierFilesAreNeverReplaced) {
   std::string text;
   first >> text;
   EXPECT_EQ(text, "first");
+}
+
+TEST_F(DownloadFolder, ANameLongerThanTheFileSystemTakesStillLands) {
+  const std::string name = std::string(300, 'c') + ".zip";
+  auto first = reserve_download_file(folder_, name);
+  auto second = reserve_download_file(folder_, name);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->filename(), std::string(251, 'c') + ".zip");
+  EXPECT_EQ(second->filename(), std::string(247, 'c') + " (1).zip");
+  EXPECT_TRUE(std::filesystem::is_regular_file(*first));
+  EXPECT_TRUE(std::filesystem::is_regular_file(*second));
 }
 
 TEST_F(DownloadFolder, AMissingFolderIsMadeAndAnUnwritableOneAnswersNone) {
