@@ -5,10 +5,11 @@
 'use strict';
 const { PDFDocument, StandardFonts, rgb } = require('pdf-lib');
 const { execFileSync } = require('node:child_process');
-const { mkdtempSync, writeFileSync, readFileSync, readdirSync, rmSync } = require('node:fs');
+const { mkdtempSync, writeFileSync, readFileSync, rmSync } = require('node:fs');
 const { tmpdir, loadavg, cpus } = require('node:os');
 const { join } = require('node:path');
 const { launchBrowser, openEditor } = require('../tests/harness');
+const { rendererRss } = require('./chromium-memory');
 
 const pageCount = Number(process.argv[2] || 100);
 const imageEvery = 10;
@@ -41,30 +42,6 @@ async function makeBenchPdf(dir) {
   const path = join(dir, 'bench.pdf');
   writeFileSync(path, await doc.save());
   return path;
-}
-
-// Resident memory of the renderer processes of the browser this script started, in bytes, from /proc.
-function rendererRss(ownerPid) {
-  let total = 0;
-  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    try {
-      const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      if (!cmdline.includes('--type=renderer')) continue;
-      const status = readFileSync(`/proc/${pid}/status`, 'utf8');
-      const parent = Number(/PPid:\s+(\d+)/.exec(status)[1]);
-      if (!isDescendant(parent, ownerPid)) continue;
-      total += Number(/VmRSS:\s+(\d+)/.exec(status)[1]) * 1024;
-    } catch { /* the process ended meanwhile */ }
-  }
-  return total;
-}
-
-function isDescendant(pid, ancestor) {
-  for (let hops = 0; pid > 1 && hops < 10; hops++) {
-    if (pid === ancestor) return true;
-    pid = Number(/PPid:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
-  }
-  return pid === ancestor;
 }
 
 async function importInBrowser(pdfPath) {

@@ -55,6 +55,17 @@ async function generateCourse(page, {
   }, { title, subtitle, slideFields, manifest: manifest ?? null, animation, scorm: scorm ?? null, xapi: xapi ?? null });
 }
 
+// The five constants at the head of a generated index.html's script element, each
+// `var name = <JSON>;` on a line: name to its JSON text and the value it holds.
+function viewerConstants(html) {
+  const script = html.slice(html.indexOf('<script>') + '<script>'.length, html.indexOf('</script>'));
+  const lines = script.split('\n').slice(1, 6);
+  return Object.fromEntries(lines.map((line) => {
+    const [, name, json] = /^var (\w+) = (.*);$/.exec(line);
+    return [name, { json, value: JSON.parse(json) }];
+  }));
+}
+
 // Writes index.html, slides/<n>.png for every image and videos/<name> for every entry of `videos`
 // (name to text or Buffer) into `dir` (a new temporary folder when none is given).
 function writeCourse({ html, images = {}, videos = {}, files = {} }, dir = mkdtempSync(join(tmpdir(), 'lessora-course-'))) {
@@ -222,6 +233,6 @@ function viewerOn(courses, options) {
 }
 
 module.exports = {
-  hotspot, generateCourse, writeCourse, serveFolder, startCourse, startCourses, openCourse, openViewer,
+  hotspot, generateCourse, viewerConstants, writeCourse, serveFolder, startCourse, startCourses, openCourse, openViewer,
   viewerOn,
 };

@@ -1,5 +1,6 @@
 // The course as the viewer and manifest.json receive it. The export, the inline preview and the
 // tests' courses are all mapped here, so the editor's course has one form outside the editor.
+// Slide and MP4 names are the package's file names (packageFileName), as the ZIP holds them.
 
 var MANIFEST_HOTSPOT_MEMBERS = ['x', 'y', 'label', 'type', 'videoType', 'videoSrc', 'videoTitle', 'textContent',
   'question', 'answerType', 'options', 'feedbackCorrect', 'feedbackIncorrect'];
@@ -13,7 +14,8 @@ function snapshotCourse() {
     slides: slides.map(function (s) { return { id: s.id, name: s.name, file: s.file, dataUrl: s.dataUrl }; }),
     hotspots: JSON.parse(JSON.stringify(hotspots)),
     transcripts: Object.assign({}, transcripts),
-    videoFiles: Object.assign({}, videoFiles),
+    // A list, since a copied map would lose a file named "__proto__".
+    videos: Object.keys(videoFiles).map(function (name) { return { name: name, file: videoFiles[name] }; }),
   };
 }
 
@@ -34,7 +36,7 @@ function manifestSlide(course, idx) {
   var list = course.hotspots[slide.id];
   return {
     index: idx,
-    filename: slide.name,
+    filename: packageFileName(slide.name),
     hotspots: Array.isArray(list) ? list.map(manifestHotspot) : [],
     transcript: course.transcripts[slide.id] || '',
   };
@@ -45,9 +47,15 @@ function manifestHotspot(h) {
   var entry = {};
   MANIFEST_HOTSPOT_MEMBERS.forEach(function (member) {
     if (member === 'type') entry.type = h.type || 'video';
+    else if (member === 'videoSrc' && isMp4Hotspot(h)) entry.videoSrc = packageFileName(h.videoSrc);
     else if (h[member] !== undefined) entry[member] = h[member];
   });
   return entry;
+}
+
+// An MP4 hotspot's source names a file of the package's videos folder.
+function isMp4Hotspot(h) {
+  return h.videoType === 'mp4' && typeof h.videoSrc === 'string';
 }
 
 // Slide position to the slide's image, the images map the viewer is given.

@@ -13,17 +13,15 @@ function switchStep(n) {
   drawStep(n);
 }
 
-// The step panels draw themselves when entered; the preview and the export steps are not in the
-// page yet and draw nothing.
+// The step panels draw themselves when entered.
 function drawStep(n) {
   if (n === 2) renderSlideOrder();
   if (n === 3) renderHotspotSlideSelect();
   if (n === 4) {
-    var animSelect = document.getElementById('animSelect');
-    if (animSelect) animSelect.value = selectedAnimation;
-    if (typeof renderInlinePreview === 'function') renderInlinePreview();
+    document.getElementById('animSelect').value = selectedAnimation;
+    renderInlinePreview();
   }
-  if (n === 5 && typeof renderExportStats === 'function') renderExportStats();
+  if (n === 5) renderExportStats();
 }
 
 function updateStepStates() {

@@ -48,6 +48,31 @@ function quizId(pageIndex, slideIndex, hotspotIndex) {
   return 'q' + pageIndex + '-' + slideIndex + '-' + hotspotIndex;
 }
 
+// The viewer as a display of the page transitions: the course's one transition, the position
+// moved as a curl starts, and jumps by dot with their entrance.
+var viewerDisplay = {
+  stage: bookWrap,
+  containerId: 'pc',
+  transition: function () { return anim; },
+  pageCount: function () { return pages.length; },
+  position: function () { return cur; },
+  moveTo: function (i) { cur = i; },
+  busy: function () { return animating; },
+  setBusy: function (flag) { animating = flag; },
+  draw: render,
+  buildCurlPage: buildPageContainer,
+  curlMovesFirst: true,
+  jumpsAnimate: true,
+};
+
+function go(d) {
+  stepPage(viewerDisplay, d);
+}
+
+function goTo(i) {
+  jumpToPage(viewerDisplay, i);
+}
+
 function render(animClass) {
   swapPage(bookWrap, buildPageContainer(cur), animClass);
   updateNav();

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return std::nullopt;
     };
     const auto base = in_documents ? documents : app_data;
-    auto permitted = lessora::permitted_path(base / relative, {&scope}, lookup);
+    auto permitted = lessora::check_path(base / relative, {&scope}, lookup).permitted;
     if (!permitted) return 0;
 
     // Permitted: below the scope folder, no ".." left, and no link that leads elsewhere.

@@ -44,6 +44,25 @@ std::optional<path> executable_folder() {
     return (*data / "../bin").lexically_normal();
 }
 
+// The folder with links and ".." resolved, as far as it exists.
+path real(const path& folder) {
+    std::error_code error;
+    auto resolved = std::filesystem::weakly_canonical(folder, error);
+    return error ? folder.lexically_normal() : resolved;
+}
+
+// xdg-user-dirs points a user folder that is missing at the home folder
+// ("$HOME/"); a scope on it ("$DESKTOP/**") would then cover every file
+// there. A folder that is the home folder, or holds it, counts as absent.
+std::optional<path> unless_it_holds_home(std::optional<path> folder) {
+    auto home = from(g_get_home_dir());
+    if (!folder || !home) return folder;
+    auto home_within = real(*home).lexically_relative(real(*folder));
+    bool holds_home = !home_within.empty() && *home_within.begin() != "..";
+    if (holds_home) return std::nullopt;
+    return folder;
+}
+
 struct BaseDirectory {
     int number;
     std::string_view variable;
@@ -57,9 +76,7 @@ constexpr std::array<BaseDirectory, 23> variables{{
     {21, "HOME"},      {22, "RUNTIME"},  {23, "TEMPLATE"},
 }};
 
-}  // namespace
-
-std::optional<path> base_directory(int number, const std::string& identifier) {
+std::optional<path> folder_of(int number, const std::string& identifier) {
     switch (number) {
         case 1: return special(G_USER_DIRECTORY_MUSIC);
         case 2: return cache_home();
@@ -86,6 +103,14 @@ std::optional<path> base_directory(int number, const std::string& identifier) {
         case 23: return special(G_USER_DIRECTORY_TEMPLATES);
         default: return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<path> base_directory(int number, const std::string& identifier) {
+    auto folder = folder_of(number, identifier);
+    constexpr int home = 21;
+    return number == home ? folder : unless_it_holds_home(std::move(folder));
 }
 
 std::optional<path> folder_variable(std::string_view name, const std::string& identifier) {

@@ -13,7 +13,8 @@ inline constexpr int first_base_directory = 1;
 inline constexpr int last_base_directory = 23;
 
 // The folder for a base-directory number; none when the number is out of
-// range or this system has no such folder.
+// range or this system has no such folder. A folder that is the home folder
+// or holds it counts as none, but for $HOME's own number.
 std::optional<std::filesystem::path> base_directory(int number, const std::string& identifier);
 
 // The folder a scope variable names, without its "$" ("APPDATA"); none when unknown.

@@ -17,11 +17,6 @@ using std::filesystem::path;
 
 constexpr unsigned file_system_threads = 2;
 
-// A command refused after its grant was checked (bad arguments, a forbidden path).
-struct Refusal : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 struct Granted {
     const AppContext& app;
     const HostServices& services;
@@ -31,35 +26,64 @@ struct Granted {
 
 using Handler = void (*)(Call call, Granted granted, Reply reply);
 
-// Joins `path` to its base directory and checks the result against the scopes.
-path scoped_path(CommandArguments& args, const Call& call, const Granted& granted) {
-    auto relative = args.take_path("path");
-    int base = args.base_directory();
-    const auto& identifier = granted.app.config.identity.identifier;
-    auto folder = base_directory(base, identifier);
-    if (!folder)
-        throw Refusal("base directory " + std::to_string(base) + " has no folder on this system (command " +
-                      call.command + ")");
-    auto joined = *folder / relative;
-    auto scopes = granted.app.capabilities.scopes_for(granted.entries, "fs");
-    auto permitted = permitted_path(joined, scopes, [&](std::string_view variable) {
-        return folder_variable(variable, identifier);
-    });
-    if (!permitted) throw Refusal(forbidden_path_text(joined));
-    return *permitted;
+// A file-system call with its arguments read: the file it names, the work to
+// do on the checked path, and how the command reports a path that the system
+// cannot resolve.
+struct FileCall {
+    std::string command;
+    int base = 0;
+    std::string relative;
+    std::function<Answer(const path&)> work;
+    Answer (*unresolvable)(const path&, int error) = nullptr;
+};
+
+// The file a call names, found without touching the disk: calls on one file,
+// named alike, queue behind one another in the order they came.
+std::string queue_key(const FileCall& file) {
+    path named(file.relative);
+    if (named.is_relative()) named = path(std::to_string(file.base)) / named;
+    return named.lexically_normal().string();
 }
 
-// Runs a file-system command on a worker thread: every argument is read
-// first (`read_arguments` returns the work to do on the checked path), then
-// the path is joined and checked, then the work runs.
+// Joins the path to its base directory, checks it against the scopes, and
+// runs the work on the resolved path.
+Answer on_checked_path(const FileCall& file, const Granted& granted) {
+    const auto& identifier = granted.app.config.identity.identifier;
+    auto folder = base_directory(file.base, identifier);
+    if (!folder)
+        return Answer::failure("base directory " + std::to_string(file.base) +
+                               " has no folder on this system (command " + file.command + ")");
+    auto joined = *folder / file.relative;
+    auto scopes = granted.app.capabilities.scopes_for(granted.entries, "fs");
+    auto checked = check_path(joined, scopes, [&](std::string_view variable) {
+        return folder_variable(variable, identifier);
+    });
+    if (checked.permitted) return file.work(*checked.permitted);
+    if (checked.error) return file.unresolvable(joined, checked.error);
+    return Answer::failure(forbidden_path_text(joined));
+}
+
+// Runs a file-system command on a worker thread. Every argument is read here
+// first (`read_arguments` returns the work to do on the checked path), so that
+// the file is known when the call queues; the path is joined and checked on
+// the worker, then the work runs.
 template <typename ReadArguments>
-void off_thread(Call call, Granted granted, Reply reply, ReadArguments read_arguments) {
-    granted.workers.submit([call = std::move(call), granted, reply = std::move(reply), read_arguments]() mutable {
+void off_thread(Call call, Granted granted, Reply reply, Answer (*unresolvable)(const path&, int),
+                ReadArguments read_arguments) {
+    FileCall file{call.command, 0, {}, {}, unresolvable};
+    try {
+        CommandArguments args(call.command, call.args);
+        file.work = read_arguments(args);
+        file.relative = args.take_path("path");
+        file.base = args.base_directory();
+    } catch (const std::exception& error) {
+        return reply(Answer::failure(error.what()));
+    }
+    auto key = queue_key(file);
+    granted.workers.submit(std::move(key), [file = std::move(file), granted, reply = std::move(reply)] {
         Answer answer;
         try {
-            CommandArguments args(call.command, call.args);
-            auto work = read_arguments(args);
-            answer = work(scoped_path(args, call, granted));
+            answer = on_checked_path(file, granted);
         } catch (const std::exception& error) {
             answer = Answer::failure(error.what());
         }
@@ -68,13 +92,13 @@ void off_thread(Call call, Granted granted, Reply reply, ReadArguments read_argu
 }
 
 void fs_read_text_file(Call call, Granted granted, Reply reply) {
-    off_thread(std::move(call), granted, std::move(reply), [](CommandArguments&) {
+    off_thread(std::move(call), granted, std::move(reply), open_failure, [](CommandArguments&) {
         return [](const path& file) { return read_text_file(file); };
     });
 }
 
 void fs_write_text_file(Call call, Granted granted, Reply reply) {
-    off_thread(std::move(call), granted, std::move(reply), [](CommandArguments& args) {
+    off_thread(std::move(call), granted, std::move(reply), open_failure, [](CommandArguments& args) {
         WriteOptions options;
         options.append = args.option_flag("append", false);
         options.create = args.option_flag("create", true);
@@ -86,7 +110,7 @@ void fs_write_text_file(Call call, Granted granted, Reply reply) {
 }
 
 void fs_mkdir(Call call, Granted granted, Reply reply) {
-    off_thread(std::move(call), granted, std::move(reply), [](CommandArguments& args) {
+    off_thread(std::move(call), granted, std::move(reply), directory_failure, [](CommandArguments& args) {
         return [recursive = args.option_flag("recursive", false)](const path& folder) {
             return make_directory(folder, recursive);
         };

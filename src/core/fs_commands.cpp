@@ -4,12 +4,12 @@
 #include <glib.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string>
 #include <system_error>
 
 #include "core/file_descriptor.hpp"
+#include "core/temporary_file.hpp"
 
 namespace lessora {
 
@@ -17,23 +17,43 @@ namespace {
 
 using std::filesystem::path;
 
-std::string with_error(const char* what, const path& p, int error) {
-    return std::string(what) + p.string() + " with error: " + std::generic_category().message(error);
+constexpr std::string_view not_regular = "not a regular file";
+
+std::string with_error(const char* what, const path& p, std::string_view error) {
+    return std::string(what) + p.string() + " with error: " + std::string(error);
 }
 
-Answer open_failure(const path& p, int error) { return Answer::failure(with_error("failed to open file at path: ", p, error)); }
-Answer read_failure(const path& p, int error) {
+std::string system_error(int error) { return std::generic_category().message(error); }
+
+Answer open_failure(const path& p, std::string_view error) {
+    return Answer::failure(with_error("failed to open file at path: ", p, error));
+}
+Answer read_failure(const path& p, std::string_view error) {
     return Answer::failure(with_error("failed to read file as text at path: ", p, error));
 }
 Answer write_failure(const path& p, int error) {
-    return Answer::failure(with_error("failed to write bytes to file at path: ", p, error));
+    return Answer::failure(with_error("failed to write bytes to file at path: ", p, system_error(error)));
 }
 
-int open_file(const path& p, int flags, mode_t mode = 0) {
+int open_file(const path& p, int flags) {
     int fd;
-    do fd = ::open(p.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
+    do fd = ::open(p.c_str(), flags | O_CLOEXEC | O_NOFOLLOW);
     while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// A FIFO, a socket or a device. A folder is not: reading one fails on its own.
+bool special(mode_t mode) { return !S_ISREG(mode) && !S_ISDIR(mode); }
+
+// Checked before opening, where opening could block or act, and again once
+// open, in case the file was swapped meanwhile.
+bool special(const path& p) {
+    struct stat status {};
+    return ::stat(p.c_str(), &status) == 0 && special(status.st_mode);
+}
+bool special(const FileDescriptor& fd) {
+    struct stat status {};
+    return ::fstat(fd.get(), &status) == 0 && special(status.st_mode);
 }
 
 // 0 on success, errno otherwise.
@@ -63,41 +83,16 @@ int read_all(int fd, std::string& out) {
     }
 }
 
-// A new file beside the target, removed again unless it was put in place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const path& target) {
-        static std::atomic<unsigned> counter{0};
-        for (int attempt = 0; attempt < 8 && !fd_; ++attempt) {
-            path_ = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
-                                            "-" + std::to_string(counter++) + ".tmp");
-            fd_ = FileDescriptor(open_file(path_, O_WRONLY | O_CREAT | O_EXCL, 0666));
-            if (!fd_ && errno != EEXIST) break;
-        }
-        error_ = fd_ ? 0 : errno;
+// GLib stops at a NUL byte, which is a character like any other here.
+bool valid_utf8(std::string_view text) {
+    while (true) {
+        auto nul = text.find('\0');
+        auto part = text.substr(0, nul);
+        if (!g_utf8_validate(part.data(), static_cast<gssize>(part.size()), nullptr)) return false;
+        if (nul == std::string_view::npos) return true;
+        text.remove_prefix(nul + 1);
     }
-    ~TemporaryFile() {
-        if (!placed_) ::unlink(path_.c_str());
-    }
-
-    int open_error() const { return error_; }
-    int fd() const { return fd_.get(); }
-    const path& location() const { return path_; }
-
-    // Flushes to disk and closes; 0 on success, errno otherwise.
-    int finish() {
-        if (::fsync(fd_.get()) != 0) return errno;
-        if (fd_.close() != 0) return errno;
-        return 0;
-    }
-    void placed() { placed_ = true; }
-
-private:
-    path path_;
-    FileDescriptor fd_;
-    int error_ = 0;
-    bool placed_ = false;
-};
+}
 
 void sync_folder(const path& folder) {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -106,14 +101,20 @@ void sync_folder(const path& folder) {
 
 }  // namespace
 
+Answer open_failure(const path& file, int error) { return open_failure(file, system_error(error)); }
+
+Answer directory_failure(const path& folder, int error) {
+    return Answer::failure(with_error("failed to create directory at path: ", folder, system_error(error)));
+}
+
 Answer read_text_file(const path& file) {
-    FileDescriptor fd(open_file(file, O_RDONLY));
+    if (special(file)) return open_failure(file, not_regular);
+    FileDescriptor fd(open_file(file, O_RDONLY | O_NONBLOCK));
     if (!fd) return open_failure(file, errno);
+    if (special(fd)) return open_failure(file, not_regular);
     std::string text;
-    if (int error = read_all(fd.get(), text)) return read_failure(file, error);
-    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
-        return Answer::failure("failed to read file as text at path: " + file.string() +
-                               " with error: stream did not contain valid UTF-8");
+    if (int error = read_all(fd.get(), text)) return read_failure(file, system_error(error));
+    if (!valid_utf8(text)) return read_failure(file, "stream did not contain valid UTF-8");
     return Answer::of(std::move(text));
 }
 
@@ -123,20 +124,25 @@ Answer write_text_file(const path& file, std::string_view contents, WriteOptions
     if (!exists && errno != ENOENT) return open_failure(file, errno);
     if (exists && S_ISLNK(old.st_mode)) return open_failure(file, ELOOP);  // a link left unresolved: dangling
     if (exists && S_ISDIR(old.st_mode)) return open_failure(file, EISDIR);
+    if (exists && special(old.st_mode)) return open_failure(file, not_regular);
     if (exists && options.create_new) return open_failure(file, EEXIST);
     if (!exists && !options.create && !options.create_new) return open_failure(file, ENOENT);
 
-    TemporaryFile temporary(file);
+    std::string previous;
+    if (exists) {
+        // Opened as a plain write would open it, so that what that refuses is refused here too.
+        FileDescriptor original(open_file(file, (options.append ? O_RDWR : O_WRONLY) | O_NONBLOCK));
+        if (!original) return open_failure(file, errno);
+        if (special(original)) return open_failure(file, not_regular);
+        if (options.append)
+            if (int error = read_all(original.get(), previous)) return open_failure(file, error);
+    }
+
+    remove_stale_temporary_files(file.parent_path());
+    TemporaryFile temporary(file.parent_path());
     if (int error = temporary.open_error()) return open_failure(file, error);
     if (exists && ::fchmod(temporary.fd(), old.st_mode & 07777) != 0) return write_failure(file, errno);
-
-    if (exists && options.append) {
-        FileDescriptor original(open_file(file, O_RDONLY));
-        if (!original) return open_failure(file, errno);
-        std::string previous;
-        if (int error = read_all(original.get(), previous)) return open_failure(file, error);
-        if (int error = write_all(temporary.fd(), previous)) return write_failure(file, error);
-    }
+    if (int error = write_all(temporary.fd(), previous)) return write_failure(file, error);
     if (int error = write_all(temporary.fd(), contents)) return write_failure(file, error);
     if (int error = temporary.finish()) return write_failure(file, error);
 
@@ -150,17 +156,14 @@ Answer write_text_file(const path& file, std::string_view contents, WriteOptions
 }
 
 Answer make_directory(const path& folder, bool recursive) {
-    auto failure = [&](int error) {
-        return Answer::failure(with_error("failed to create directory at path: ", folder, error));
-    };
     if (!recursive) {
-        if (::mkdir(folder.c_str(), 0777) != 0) return failure(errno);
+        if (::mkdir(folder.c_str(), 0777) != 0) return directory_failure(folder, errno);
         return Answer::of(nullptr);
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) return failure(error.value());
-    if (!std::filesystem::is_directory(folder, error)) return failure(EEXIST);
+    if (error) return directory_failure(folder, error.value());
+    if (!std::filesystem::is_directory(folder, error)) return directory_failure(folder, EEXIST);
     return Answer::of(nullptr);
 }
 

@@ -1,6 +1,9 @@
 // The file-system service's commands, acting on paths the scopes already
-// permitted. A replaced file is never left half-written: the new text goes to
-// a temporary file beside it, is flushed to disk and renamed over the old one.
+// permitted. They read and write regular files only: a FIFO or a device could
+// block the worker, or act on being opened. A replaced file is never left
+// half-written: the new text goes to a temporary file beside it, is flushed to
+// disk and renamed over the old one; what a plain write would refuse (a
+// read-only file) is refused before that.
 #pragma once
 
 #include <filesystem>
@@ -19,5 +22,10 @@ struct WriteOptions {
 Answer read_text_file(const std::filesystem::path& file);
 Answer write_text_file(const std::filesystem::path& file, std::string_view contents, WriteOptions options);
 Answer make_directory(const std::filesystem::path& folder, bool recursive);
+
+// "failed to open file at path: ..." and "failed to create directory at path: ...",
+// also for a path that the system could not resolve (a name too long, a loop of links).
+Answer open_failure(const std::filesystem::path& file, int error);
+Answer directory_failure(const std::filesystem::path& folder, int error);
 
 }  // namespace lessora

@@ -13,9 +13,8 @@ constexpr std::string_view everything_below = "/**";
 // Links and ".." are resolved as the system would. weakly_canonical folds the
 // ".." after the first missing part lexically, which can land on an existing
 // link again ("missing/../link-out/file"), so resolve until nothing changes.
-// A path that cannot be resolved is not permitted.
-std::optional<path> resolved(const path& p) {
-    std::error_code error;
+// A path that cannot be resolved gives the system's error.
+std::optional<path> resolved(const path& p, std::error_code& error) {
     auto current = std::filesystem::absolute(p, error);
     for (int round = 0; round < 8 && !error; ++round) {
         auto next = std::filesystem::weakly_canonical(current, error);
@@ -23,7 +22,24 @@ std::optional<path> resolved(const path& p) {
         if (next == current) return current;
         current = std::move(next);
     }
+    if (!error) error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
     return std::nullopt;
+}
+
+using Spelling = std::optional<path> (*)(const path&);
+
+std::optional<path> resolved_path(const path& p) {
+    std::error_code ignored;
+    return resolved(p, ignored);
+}
+
+// Only ".." folded, links left as they are.
+std::optional<path> written_path(const path& p) {
+    std::error_code error;
+    auto normal = std::filesystem::absolute(p, error).lexically_normal();
+    if (error) return std::nullopt;
+    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+    return normal;
 }
 
 bool strictly_below(const path& p, const path& folder) {
@@ -31,36 +47,48 @@ bool strictly_below(const path& p, const path& folder) {
     return !relative.empty() && relative != "." && *relative.begin() != "..";
 }
 
-// Patterns are "$VARIABLE/**": everything below the folder the variable names.
-bool matches(const std::string& pattern, const path& p, const FolderLookup& folder) {
+// Patterns are "$VARIABLE/**": everything below the folder the variable names,
+// spelt the same way as the path.
+bool matches(const std::string& pattern, const path& p, const FolderLookup& folder, Spelling spelling) {
     if (!pattern.starts_with('$') || !pattern.ends_with(everything_below)) return false;
     auto variable = std::string_view(pattern).substr(1, pattern.size() - 1 - everything_below.size());
     auto base = folder(variable);
     if (!base) return false;
-    auto resolved_base = resolved(*base);
-    return resolved_base && strictly_below(p, *resolved_base);
+    auto spelt_base = spelling(*base);
+    return spelt_base && strictly_below(p, *spelt_base);
 }
 
-bool matches_any(const std::vector<std::string>& patterns, const path& p, const FolderLookup& folder) {
+bool matches_any(const std::vector<std::string>& patterns, const path& p, const FolderLookup& folder,
+                 Spelling spelling) {
     return std::any_of(patterns.begin(), patterns.end(),
-                       [&](const std::string& pattern) { return matches(pattern, p, folder); });
+                       [&](const std::string& pattern) { return matches(pattern, p, folder, spelling); });
+}
+
+bool permitted_by(const std::vector<const Scope*>& scopes, const path& p, const FolderLookup& folder,
+                  Spelling spelling) {
+    bool allowed = false;
+    for (const auto* scope : scopes) {
+        if (matches_any(scope->deny, p, folder, spelling)) return false;
+        allowed = allowed || matches_any(scope->allow, p, folder, spelling);
+    }
+    return allowed;
 }
 
 }  // namespace
 
-std::optional<path> permitted_path(const path& joined, const std::vector<const Scope*>& scopes,
-                                   const FolderLookup& folder) {
+CheckedPath check_path(const path& joined, const std::vector<const Scope*>& scopes, const FolderLookup& folder) {
     // The system would stop at a NUL and act on another path than the one checked.
-    if (joined.native().find('\0') != std::string::npos) return std::nullopt;
-    auto target = resolved(joined);
-    if (!target) return std::nullopt;
-    bool allowed = false;
-    for (const auto* scope : scopes) {
-        if (matches_any(scope->deny, *target, folder)) return std::nullopt;
-        allowed = allowed || matches_any(scope->allow, *target, folder);
+    if (joined.native().find('\0') != std::string::npos) return {};
+    std::error_code error;
+    if (auto target = resolved(joined, error)) {
+        if (permitted_by(scopes, *target, folder, resolved_path)) return {std::move(target)};
+        return {};
     }
-    if (!allowed) return std::nullopt;
-    return target;
+    // Unresolvable: the system's error says what is wrong, unless the path
+    // lies outside the scopes even as written.
+    auto as_written = written_path(joined);
+    if (as_written && permitted_by(scopes, *as_written, folder, written_path)) return {std::nullopt, error.value()};
+    return {};
 }
 
 std::string forbidden_path_text(const path& joined) { return "forbidden path: " + joined.string(); }

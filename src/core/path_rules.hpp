@@ -17,10 +17,16 @@ namespace lessora {
 
 using FolderLookup = std::function<std::optional<std::filesystem::path>(std::string_view variable)>;
 
-// The resolved path to act on, or none when the scopes do not permit it.
-std::optional<std::filesystem::path> permitted_path(const std::filesystem::path& joined,
-                                                    const std::vector<const Scope*>& scopes,
-                                                    const FolderLookup& folder);
+struct CheckedPath {
+    std::optional<std::filesystem::path> permitted;  // the resolved path to act on
+    // When not permitted: the system's error (errno) for a path that it could
+    // not resolve (a name too long, a loop of links) but that lies inside the
+    // scopes as written; 0 for a path outside them.
+    int error = 0;
+};
+
+CheckedPath check_path(const std::filesystem::path& joined, const std::vector<const Scope*>& scopes,
+                       const FolderLookup& folder);
 
 // "forbidden path: <path>"
 std::string forbidden_path_text(const std::filesystem::path& joined);

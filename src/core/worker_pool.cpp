@@ -1,5 +1,7 @@
 #include "core/worker_pool.hpp"
 
+#include <algorithm>
+
 namespace lessora {
 
 WorkerPool::WorkerPool(unsigned threads) {
@@ -15,25 +17,40 @@ WorkerPool::~WorkerPool() {
     for (auto& thread : threads_) thread.join();
 }
 
-void WorkerPool::submit(std::function<void()> job) {
+void WorkerPool::submit(std::string key, std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        jobs_.push_back(Job{std::move(key), std::move(job)});
     }
     wake_.notify_one();
 }
 
+std::deque<WorkerPool::Job>::iterator WorkerPool::next_ready() {
+    return std::find_if(jobs_.begin(), jobs_.end(), [this](const Job& job) { return !running_.contains(job.key); });
+}
+
 void WorkerPool::work() {
     while (true) {
-        std::function<void()> job;
+        Job job;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            auto next = jobs_.end();
+            wake_.wait(lock, [&] {
+                next = next_ready();
+                return next != jobs_.end() || (stopping_ && jobs_.empty());
+            });
+            if (next == jobs_.end()) return;
+            job = std::move(*next);
+            jobs_.erase(next);
+            running_.insert(job.key);
         }
-        job();
+        job.run();
+        {
+            std::lock_guard lock(mutex_);
+            running_.erase(job.key);
+        }
+        // A job held back behind this one may be ready now, for any waiting thread.
+        wake_.notify_all();
     }
 }
 

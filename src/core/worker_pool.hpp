@@ -1,11 +1,15 @@
 // A few threads that carry out file-system commands away from the caller's
-// thread. Destroying the pool finishes the queued work first.
+// thread. Jobs that share a key (the file they act on) run one after another
+// in the order submitted; jobs with other keys run side by side. Destroying
+// the pool finishes the queued work first.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,14 +22,22 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    void submit(std::function<void()> job);
+    void submit(std::string key, std::function<void()> job);
 
 private:
+    struct Job {
+        std::string key;
+        std::function<void()> run;
+    };
+
     void work();
+    // The first queued job whose key no running job holds; end() when none.
+    std::deque<Job>::iterator next_ready();
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
+    std::deque<Job> jobs_;
+    std::set<std::string> running_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

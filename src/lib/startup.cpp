@@ -5,6 +5,8 @@
 #include <optional>
 #include <system_error>
 
+#include "core/base_directories.hpp"
+#include "core/temporary_file.hpp"
 #include "lib/panic.hpp"
 #include "lib/sized_thread.hpp"
 
@@ -14,6 +16,7 @@ namespace {
 
 constexpr std::size_t context_stack_bytes = 8 * 1024 * 1024;
 constexpr const char* context_thread_name = "context-create";  // at most 15 characters on Linux
+constexpr int app_data = 14;
 
 // Builds the context on its own thread and waits for it.
 AppContext build_on_context_thread(const ContextBuilder& build) {
@@ -47,6 +50,9 @@ AppContext context_thread_body(DocumentTable documents) { return build_app_conte
 void run_app(const WindowRunner& runner, const ContextBuilder& build) {
     const auto key = BridgeKey::generate();
     AppContext context = build_on_context_thread(build);
+    // A write killed midway (a crash, a power cut) leaves its temporary file behind.
+    if (auto folder = base_directory(app_data, context.config.identity.identifier))
+        remove_stale_temporary_files_below(*folder);
     try {
         runner(std::move(context), key);
     } catch (const RunError& error) {

@@ -1,5 +1,6 @@
 // Process start-up: builds the AppContext on a context thread with an 8 MiB
-// stack, then hands it to the shell's window runner. Failures end the process
+// stack, removes the temporary files that killed writes left in the
+// application-data folder, then hands the context to the shell's window runner. Failures end the process
 // with exit code 101 and a message on standard error; a closed window ends it
 // with 0.
 //

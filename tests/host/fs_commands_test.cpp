@@ -1,16 +1,28 @@
 // The file-system commands on the test's own home: the project store's
-// first run, replacing, appending, creating, and failures that must leave the
-// old file whole.
+// first run, replacing, appending, creating, failures that must leave the old
+// file whole, calls sent at once, what killed writes leave, long names, and
+// files that are not regular.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
-#include <sstream>
+#include <future>
+#include <thread>
 
+#include "core/file_descriptor.hpp"
 #include "core/fs_commands.hpp"
+#include "core/temporary_file.hpp"
 #include "dispatch_helpers.hpp"
+#include "file_helpers.hpp"
 #include "temporary_home.hpp"
 
 namespace lessora {
@@ -18,22 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test::contents_of;
 using test::fs_args;
+using test::names_in;
 using testing::StartsWith;
-
-std::string contents_of(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Several megabytes of JSON-like text with accents, CJK, emoji and escapes.
 std::string large_text() {
@@ -257,6 +257,184 @@ TEST_F(FileSystemCommands, ABaseDirectoryThisSystemLacksFails) {
     unsetenv("XDG_RUNTIME_DIR");
     auto answer = host.call("plugin:fs|read_text_file", fs_args("x", 22));
     EXPECT_EQ(answer.error, "base directory 22 has no folder on this system (command plugin:fs|read_text_file)");
+}
+
+// The page may send many writes at once; each lands, in the order sent.
+TEST_F(FileSystemCommands, ConcurrentAppendsToOneFileAllLandInTheOrderSent) {
+    ASSERT_TRUE(make_folder(true).ok());
+    std::vector<std::future<Answer>> answers;
+    std::string expected;
+    for (int number = 0; number < 200; ++number) {
+        const auto line = "line " + std::to_string(number) + "\n";
+        expected += line;
+        // Spelt two ways that name the file alike.
+        auto args = fs_args(number % 2 ? "Lessora/projects.json" : "Lessora/./projects.json", 14, {{"append", true}});
+        args["contents"] = line;
+        answers.push_back(host.send("plugin:fs|write_text_file", args));
+    }
+    for (auto& answer : answers) {
+        auto outcome = answer.get();
+        EXPECT_TRUE(outcome.ok()) << outcome.error;
+    }
+    EXPECT_EQ(contents_of(projects()), expected);
+}
+
+TEST_F(FileSystemCommands, TheNextWriteInAFolderRemovesWhatKilledWritesLeft) {
+    ASSERT_TRUE(make_folder(true).ok());
+    ASSERT_TRUE(write("[]").ok());
+    const auto folder = projects().parent_path();
+    test::kill_a_write_midway(projects());
+    ASSERT_EQ(names_in(folder).size(), 2u);
+    EXPECT_EQ(contents_of(projects()), "[]");
+
+    TemporaryFile running(folder);  // a write of this process, still under way
+    // This process's pid, taken from an earlier process that has ended.
+    std::ofstream(folder / TemporaryName{::getpid(), 1, 0}.text()) << "x";
+
+    ASSERT_TRUE(write("[1]").ok());
+    EXPECT_THAT(names_in(folder), testing::ElementsAre(running.location().filename(), "projects.json"));
+    EXPECT_EQ(contents_of(projects()), "[1]");
+}
+
+TEST_F(FileSystemCommands, NamesUpToTheSystemsLimitWorkAndLongerOnesSayWhatIsWrong) {
+    ASSERT_TRUE(make_folder(true).ok());
+    for (std::size_t length : {242, 255}) {
+        const auto name = "Lessora/" + std::string(length - 5, 'n') + ".json";
+        auto args = fs_args(name, 14);
+        args["contents"] = "[]";
+        auto written = host.call("plugin:fs|write_text_file", args);
+        EXPECT_TRUE(written.ok()) << length << ": " << written.error;
+        EXPECT_EQ(host.call("plugin:fs|read_text_file", fs_args(name, 14)).value, json("[]")) << length;
+    }
+
+    fs::create_symlink("loop", test::app_data() / "Lessora/loop");
+    const auto app = test::app_data().string() + "/";
+    const std::string too_long = "Lessora/" + std::string(256, 'n');
+    const std::string open = "failed to open file at path: ";
+    const std::string make = "failed to create directory at path: ";
+    struct Case {
+        std::string command;
+        std::string path;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"read_text_file", too_long, open + app + too_long + " with error: File name too long"},
+        {"write_text_file", too_long, open + app + too_long + " with error: File name too long"},
+        {"mkdir", too_long, make + app + too_long + " with error: File name too long"},
+        {"read_text_file", "Lessora/loop", open + app + "Lessora/loop with error: Too many levels of symbolic links"},
+        {"write_text_file", "Lessora/loop/projects.json",
+         open + app + "Lessora/loop/projects.json with error: Too many levels of symbolic links"},
+        {"mkdir", "Lessora/loop/sub", make + app + "Lessora/loop/sub with error: Too many levels of symbolic links"},
+        {"write_text_file", "Lessora/missing/projects.json",
+         open + app + "Lessora/missing/projects.json with error: No such file or directory"},
+        // Outside the scopes even as written: refused as such.
+        {"read_text_file", "../" + std::string(256, 'n'), "forbidden path: " + app + "../" + std::string(256, 'n')},
+        {"write_text_file", "Lessora/loop/../../../x", "forbidden path: " + app + "Lessora/loop/../../../x"},
+    };
+    for (const auto& c : cases) {
+        auto args = fs_args(c.path, 14, {{"recursive", true}});
+        args["contents"] = "x";
+        EXPECT_EQ(host.call("plugin:fs|" + c.command, args).error, c.expected) << c.command << " " << c.path;
+    }
+}
+
+// Root may write to any file; without that power it is refused like anyone.
+void drop_permission_override() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    syscall(SYS_capget, &header, data);
+    data[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    syscall(SYS_capset, &header, data);
+}
+
+TEST_F(FileSystemCommands, AReadOnlyFileIsRefusedAndLeftAsItWas) {
+    ASSERT_TRUE(make_folder(true).ok());
+    ASSERT_TRUE(write("[\"old\"]").ok());
+    const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(projects(), read_only);
+    const auto file = projects();
+    for (bool append : {false, true}) {
+        auto write_as_a_user = [&] {
+            drop_permission_override();
+            auto answer = write_text_file(file, "[\"new\"]", {.append = append});
+            std::fprintf(stderr, "%s\n", answer.error.c_str());
+            std::exit(answer.ok() ? 1 : 0);
+        };
+        EXPECT_EXIT(write_as_a_user(), testing::ExitedWithCode(0),
+                    "^failed to open file at path: .*/projects.json with error: Permission denied\n$")
+            << "append " << append;
+    }
+    EXPECT_EQ(contents_of(file), "[\"old\"]");
+    EXPECT_EQ(fs::status(file).permissions(), read_only);
+    EXPECT_THAT(names_in(file.parent_path()), testing::ElementsAre("projects.json"));
+}
+
+TEST_F(FileSystemCommands, TextIsReadBackAsItWasWritten) {
+    ASSERT_TRUE(make_folder(true).ok());
+    const std::vector<std::string> texts = {
+        std::string("[\"a\0b\"]", 7),
+        std::string(1, '\0'),
+        std::string("\0\0 日本語 \0🙂\0", 20),
+        "\xEF\xBB\xBF[] with a byte-order mark",
+        "lines\r\nwith\rcarriage returns\n",
+    };
+    for (const auto& text : texts) {
+        ASSERT_TRUE(write(text).ok());
+        auto back = read();
+        ASSERT_TRUE(back.ok()) << back.error;
+        EXPECT_EQ(back.value->get<std::string>(), text);
+    }
+}
+
+// Should a call get stuck on a FIFO, opening its other end lets it go on,
+// so that the failure does not hang the rest of the run.
+class FifoReleaser {
+public:
+    explicit FifoReleaser(fs::path fifo) : fifo_(std::move(fifo)) {}
+    ~FifoReleaser() {
+        if (!testing::Test::HasFailure()) return;
+        for (int round = 0; round < 200; ++round) {
+            FileDescriptor both_ends(::open(fifo_.c_str(), O_RDWR | O_NONBLOCK));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    FifoReleaser(const FifoReleaser&) = delete;
+    FifoReleaser& operator=(const FifoReleaser&) = delete;
+
+private:
+    fs::path fifo_;
+};
+
+// More calls on special files than there are workers, then the projects file:
+// every one is answered, the special files stay as they were.
+TEST_F(FileSystemCommands, FilesThatAreNotRegularFailAtOnce) {
+    ASSERT_TRUE(make_folder(true).ok());
+    ASSERT_TRUE(write("[]").ok());
+    const auto folder = test::app_data() / "Lessora";
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0666), 0);
+    FifoReleaser release(folder / "pipe");
+    std::vector<std::string> names = {"pipe"};
+    if (::mknod((folder / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) names.push_back("null");
+
+    std::vector<std::pair<std::string, std::future<Answer>>> answers;
+    for (const auto& name : names)
+        for (const json& options : {json::object(), json{{"append", true}}, json{{"create", false}}}) {
+            auto args = fs_args("Lessora/" + name, 14, options);
+            args["contents"] = "x";
+            answers.emplace_back(name, host.send("plugin:fs|write_text_file", args));
+            answers.emplace_back(name, host.send("plugin:fs|read_text_file", fs_args("Lessora/" + name, 14)));
+        }
+    auto projects_read = host.send("plugin:fs|read_text_file", fs_args("Lessora/projects.json", 14));
+
+    for (auto& [name, answer] : answers) {
+        ASSERT_EQ(answer.wait_for(std::chrono::minutes(2)), std::future_status::ready) << name;
+        EXPECT_EQ(answer.get().error, "failed to open file at path: " + (folder / name).string() +
+                                          " with error: not a regular file");
+    }
+    ASSERT_EQ(projects_read.wait_for(std::chrono::minutes(2)), std::future_status::ready);
+    EXPECT_EQ(projects_read.get().value, json("[]"));
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
+    if (names.size() > 1) EXPECT_TRUE(fs::is_character_file(folder / "null"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Which joined paths each file-system command may touch: base directory ×
 // path × command, including ".." escapes and links that point out of scope.
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +8,8 @@
 #include "core/base_directories.hpp"
 #include "core/capability_set.hpp"
 #include "core/path_rules.hpp"
+#include "dispatch_helpers.hpp"
+#include "file_helpers.hpp"
 #include "temporary_home.hpp"
 
 namespace lessora {
@@ -21,9 +24,9 @@ std::string check(const std::string& command, int base, const std::string& relat
     auto entries = set.applying("plugin:fs|" + command, Caller{"main", "main", true});
     if (entries.empty()) return "not granted";
     auto joined = *base_directory(base, identifier) / relative;
-    auto permitted = permitted_path(joined, set.scopes_for(entries, "fs"),
-                                    [](std::string_view variable) { return folder_variable(variable, identifier); });
-    return permitted ? "allowed" : forbidden_path_text(joined);
+    auto checked = check_path(joined, set.scopes_for(entries, "fs"),
+                              [](std::string_view variable) { return folder_variable(variable, identifier); });
+    return checked.permitted ? "allowed" : forbidden_path_text(joined);
 }
 
 class PathRules : public testing::Test {
@@ -107,7 +110,7 @@ TEST_F(PathRules, AScopeFolderBehindALinkStillMatches) {
     CapabilityEntry entry{1, {"main"}, {}, true, ""};
     auto via_link = test::home() / "local-link/share/com.lessora.desktop/Lessora/projects.json";
     auto lookup = [](std::string_view variable) { return folder_variable(variable, identifier); };
-    auto permitted = permitted_path(via_link, set.scopes_for({&entry}, "fs"), lookup);
+    auto permitted = check_path(via_link, set.scopes_for({&entry}, "fs"), lookup).permitted;
     ASSERT_TRUE(permitted);
     EXPECT_EQ(*permitted, fs::canonical(test::app_data()) / "Lessora/projects.json");
 }
@@ -115,7 +118,7 @@ TEST_F(PathRules, AScopeFolderBehindALinkStillMatches) {
 TEST_F(PathRules, ADeniedPatternWinsOverAnAllowedOne) {
     Scope scope{{"$APPDATA/**"}, {"$APPDATA/**"}};
     auto lookup = [](std::string_view variable) { return folder_variable(variable, identifier); };
-    EXPECT_FALSE(permitted_path(test::app_data() / "Lessora/projects.json", {&scope}, lookup));
+    EXPECT_FALSE(check_path(test::app_data() / "Lessora/projects.json", {&scope}, lookup).permitted);
 }
 
 TEST(BaseDirectories, MapToTheFreedesktopFolders) {
@@ -143,6 +146,57 @@ TEST(BaseDirectories, MapToTheFreedesktopFolders) {
     EXPECT_EQ(folder_variable("APPDATA", identifier), base_directory(14, identifier));
     EXPECT_EQ(folder_variable("DOCUMENT", identifier), home / "Documents");
     EXPECT_FALSE(folder_variable("NOPE", identifier).has_value());
+}
+
+// user-dirs.dirs rewritten for one test, and read again by GLib.
+class UserDirs {
+public:
+    explicit UserDirs(const std::string& lines)
+        : file_(test::home() / ".config/user-dirs.dirs"), saved_(test::contents_of(file_)) {
+        std::ofstream(file_) << lines;
+        g_reload_user_special_dirs_cache();
+    }
+    ~UserDirs() {
+        std::ofstream(file_) << saved_;
+        g_reload_user_special_dirs_cache();
+    }
+    UserDirs(const UserDirs&) = delete;
+    UserDirs& operator=(const UserDirs&) = delete;
+
+private:
+    fs::path file_;
+    std::string saved_;
+};
+
+// xdg-user-dirs writes "$HOME/" for a user folder that is missing; a scope on
+// it would cover every file in the home folder.
+TEST(BaseDirectories, AUserFolderThatIsTheHomeOrHoldsItCountsAsNone) {
+    const auto& home = test::home();
+    fs::create_directory_symlink(home, home / "home-link");
+    fs::create_directories(test::app_data());
+    {
+        UserDirs dirs("XDG_DESKTOP_DIR=\"$HOME/\"\n"
+                      "XDG_DOCUMENTS_DIR=\"$HOME/home-link\"\n"
+                      "XDG_DOWNLOAD_DIR=\"" + home.parent_path().string() + "\"\n"
+                      "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
+        for (int number : {18, 6, 7}) EXPECT_FALSE(base_directory(number, identifier)) << number;
+        EXPECT_EQ(base_directory(8, identifier), home / "Pictures");
+        EXPECT_EQ(base_directory(21, identifier), home);
+
+        test::Host host;
+        auto write = [&](int base, const std::string& path) {
+            auto args = test::fs_args(path, base);
+            args["contents"] = "echo planted";
+            return host.call("plugin:fs|write_text_file", args).error;
+        };
+        EXPECT_EQ(write(21, ".bashrc"), "forbidden path: " + (home / ".bashrc").string());
+        EXPECT_EQ(write(21, "home-link/.profile"), "forbidden path: " + (home / "home-link/.profile").string());
+        EXPECT_EQ(write(18, ".bashrc"), "base directory 18 has no folder on this system (command plugin:fs|write_text_file)");
+        EXPECT_FALSE(fs::exists(home / ".bashrc"));
+        EXPECT_FALSE(fs::exists(home / ".profile"));
+        EXPECT_EQ(write(14, "projects.json"), "");  // the application data is still there
+    }
+    fs::remove(home / "home-link");
 }
 
 }  // namespace

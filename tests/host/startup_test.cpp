@@ -1,5 +1,6 @@
 // Start-up and its failures, each in a child process: messages on standard
 // error and exit codes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -8,7 +9,10 @@
 #include <fstream>
 #include <thread>
 
+#include "core/temporary_file.hpp"
+#include "file_helpers.hpp"
 #include "lib/startup.hpp"
+#include "temporary_home.hpp"
 
 namespace lessora {
 namespace {
@@ -106,6 +110,18 @@ TEST(Startup, AnExhaustedAllocationNamesItsSizeAndAborts) {
             std::exit(huge.empty() ? 2 : 3);
         },
         testing::KilledBySignal(SIGABRT), "^memory allocation of 1125899906842624 bytes failed\n$");
+}
+
+TEST(Startup, RemovesWhatKilledWritesLeftInTheApplicationData) {
+    const auto folder = test::app_data() / "Lessora";
+    std::filesystem::remove_all(test::app_data());
+    std::filesystem::create_directories(folder);
+    test::kill_a_write_midway(folder / "projects.json");
+    ASSERT_EQ(test::names_in(folder).size(), 1u);
+    TemporaryFile running(folder);  // a write of a process still running
+
+    EXPECT_EXIT(std::exit(start(window_closes)), ExitedWithCode(0), "^$");
+    EXPECT_THAT(test::names_in(folder), testing::ElementsAre(running.location().filename()));
 }
 
 }  // namespace

@@ -28,7 +28,10 @@ TemporaryHome::TemporaryHome() {
     setenv("XDG_DATA_HOME", (root_ / ".local/share").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root_ / ".config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (root_ / ".cache").c_str(), 1);
+    // A temporary folder that holds the home would count as none.
+    setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
     unsetenv("XDG_BIN_HOME");
+    std::filesystem::create_directories(root_ / "tmp");
     std::filesystem::create_directories(root_ / ".local/share");
     std::filesystem::create_directories(root_ / ".config");
     std::ofstream dirs(root_ / ".config/user-dirs.dirs");

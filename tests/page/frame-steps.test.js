@@ -77,10 +77,6 @@ test('entering a step draws it, and entering it again draws it again', async () 
     for (const name of ['renderSlideOrder', 'renderHotspotSlideSelect', 'renderInlinePreview', 'renderExportStats']) {
       window[name] = () => drawn.push(name);
     }
-    if (!document.getElementById('animSelect')) {
-      document.getElementById('step4').insertAdjacentHTML('afterbegin',
-        '<select id="animSelect"><option value="curl">curl</option><option value="fade">fade</option></select>');
-    }
     selectedAnimation = 'fade';
   });
   for (const n of [1, 2, 3, 4, 5, 5]) await page.evaluate((step) => switchStep(step), n);
@@ -93,15 +89,6 @@ test('entering a step draws it, and entering it again draws it again', async () 
 
 test('the export button is enabled only with a non-blank title and at least one slide', async () => {
   const { context, page, expectNoErrors } = await openEditor(browser);
-  await page.evaluate(() => {
-    if (!document.getElementById('exportBtn')) {
-      document.getElementById('step5').insertAdjacentHTML('afterbegin', '<button class="btn btn-export" id="exportBtn">Export</button>');
-    }
-    if (!document.getElementById('bookTitle')) {
-      document.getElementById('step1').insertAdjacentHTML('afterbegin', '<input type="text" id="bookTitle" oninput="onTitleChange()">');
-    }
-    updateStepStates();
-  });
   const enabled = () => page.evaluate(() => !document.getElementById('exportBtn').disabled);
   assert.equal(await enabled(), false, 'no title, no slides');
   await page.fill('#bookTitle', '   ');

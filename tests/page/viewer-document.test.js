@@ -3,11 +3,14 @@
 // carry markup, a closing script tag or replacement patterns.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { hotspot, viewerOn } = require('../course');
+const { hotspot, viewerOn, viewerConstants: constants } = require('../course');
 
 // Markup that would run if it ever reached the document as markup, a closing script tag, a
 // comment opener and the patterns that String.replace would expand.
 const probe = '</script><img src=x id=probe onerror="window.hacked=1"><!-- & "q" \'s $& $` $\' {{script}}';
+
+// As a package file name (a slide's, an MP4's) the probe holds no "/", which could climb out of its folder.
+const probeFileName = probe.replace(/\//g, '_');
 
 const probeHotspots = [
   hotspot({ type: 'video', videoType: 'youtube', label: probe, videoTitle: probe, videoSrc: probe }),
@@ -22,6 +25,9 @@ const probeHotspots = [
     options: [{ text: probe, correct: true }, { text: probe, correct: false }],
   }),
 ];
+
+// The hotspots as the course carries them: the MP4's source is the package's file name.
+const packedHotspots = probeHotspots.map((h) => (h.videoType === 'mp4' ? { ...h, videoSrc: probeFileName } : h));
 
 // Older or hand-edited data: members missing, of the wrong kind, or whole records missing.
 const sparseManifest = {
@@ -50,16 +56,6 @@ const courses = {
 
 const course = viewerOn(courses);
 
-// The five constants at the head of the script element, each `var name = <JSON>;` on a line.
-function constants(html) {
-  const script = html.slice(html.indexOf('<script>') + '<script>'.length, html.indexOf('</script>'));
-  const lines = script.split('\n').slice(1, 6);
-  return Object.fromEntries(lines.map((line) => {
-    const [, name, json] = /^var (\w+) = (.*);$/.exec(line);
-    return [name, { json, value: JSON.parse(json) }];
-  }));
-}
-
 test('the document: one self-contained text with LF line ends and nothing after </html>', () => {
   for (const [name, html] of Object.entries(course.served.html)) {
     assert.ok(html.startsWith('<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="UTF-8">\n'), name);
@@ -78,7 +74,7 @@ test('the data is JSON with every "<" escaped, defaults for absent options', () 
   assert.deepEqual(Object.keys(data), ['pages', 'images', 'anim', 'scorm', 'xapi']);
   for (const { json } of Object.values(data)) assert.equal(json.includes('<'), false);
   assert.deepEqual(data.pages.value, [
-    { type: 'cover', slides: [{ index: 0, filename: probe, hotspots: probeHotspots, transcript: probe }] },
+    { type: 'cover', slides: [{ index: 0, filename: probeFileName, hotspots: packedHotspots, transcript: probe }] },
     { type: 'back', slides: [{ index: 1, filename: 'slide2.png', hotspots: [], transcript: '' }] },
   ]);
   assert.deepEqual(Object.keys(data.images.value), ['0', '1']);
@@ -121,7 +117,7 @@ test('every text a hotspot carries reaches the learner as text', async () => {
   const labels = await page.$$eval('#pc .b-label', (els) => els.map((el) => el.textContent));
   assert.deepEqual(labels, probeHotspots.map(() => probe));
   const records = await page.$$eval('#pc .beacon', (els) => els.map((el) => JSON.parse(el.getAttribute('data-hotspot'))));
-  assert.deepEqual(records, probeHotspots);
+  assert.deepEqual(records, packedHotspots);
 
   const opened = async (i) => {
     await page.evaluate((n) => document.querySelectorAll('#pc .beacon')[n].click(), i);
@@ -137,7 +133,7 @@ test('every text a hotspot carries reaches the learner as text', async () => {
   assert.deepEqual(await opened(0), { title: probe, texts: [], frame: 'about:blank', video: undefined, elements: 1 });
   await page.click('#lbClose');
   assert.deepEqual(await opened(1), {
-    title: probe, texts: [], frame: undefined, video: `videos/${encodeURIComponent(probe)}`, elements: 2,
+    title: probe, texts: [], frame: undefined, video: `videos/${encodeURIComponent(probeFileName)}`, elements: 2,
   });
   await page.click('#lbClose');
   assert.deepEqual(await opened(2), { title: probe, texts: [probe], frame: undefined, video: undefined, elements: 1 });
