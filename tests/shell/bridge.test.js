@@ -139,6 +139,7 @@ describe('the invoke bridge', () => {
       [['a', answerPiece - 1], ['é', 2]], [['a', answerPiece - 2], ['日', 2]], [['a', answerPiece - 3], ['🙂', 2]],
       [['a', answerPiece], ['b', 1]],
       [['Küchen­planung – 日本語 ✓ "quoted"\n\\ ', 40000]],
+      [['a\u0000', 70000]], [['\u0000', answerPiece + 5]],
     ];
     assert.deepEqual(await browser.settle('window.__HOST_INTERNALS__.invoke("plugin:fs|mkdir", { path: "Pieces", options: { baseDir: 14, recursive: true } })'), { value: null });
     for (const [index, spec] of cases.entries()) {
