@@ -65,18 +65,18 @@ function probeEnv(env, program, log) {
   return { ...env, LD_PRELOAD: probe, MAIN_LOOP_PROBE_PROGRAM: program, MAIN_LOOP_PROBE_LOG: log };
 }
 
-// The longest gap of the main loop that overlaps [from, to] (wall-clock ms).
-function longestStall(log, { from, to }) {
-  if (!existsSync(log)) return 0;
-  return readFileSync(log, 'utf8').split('\n').filter(Boolean).map((line) => line.split(' ').map(Number))
-    .filter(([end, gap]) => end > from && end - gap < to)
-    .reduce((longest, [, gap]) => Math.max(longest, gap), 0);
+// The longest gaps of the main loop that overlap [from, to] (wall-clock ms): in wall-clock time,
+// and in the main thread's processor time.
+function longestStalls(log, { from, to }) {
+  const gaps = existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean).map((line) => line.split(' ').map(Number))
+    .filter(([end, gap]) => end > from && end - gap < to) : [];
+  return { loopStall: Math.max(0, ...gaps.map(([, gap]) => gap)), loopBusy: Math.max(0, ...gaps.map(([, , busy]) => busy)) };
 }
 
 function withStalls(result, log) {
   if (result.error) throw new Error(result.error);
   if (!result.same) throw new Error('the text read back differs from the text written');
-  for (const phase of ['write', 'read']) result[phase].loopStall = longestStall(log, result[phase]);
+  for (const phase of ['write', 'read']) Object.assign(result[phase], longestStalls(log, result[phase]));
   return result;
 }
 
@@ -123,6 +123,7 @@ function summary(name, runs) {
     name,
     write: median(of('write', 'ms')), read: median(of('read', 'ms')),
     writeLoop: Math.max(...of('write', 'loopStall')), readLoop: Math.max(...of('read', 'loopStall')),
+    writeBusy: Math.max(...of('write', 'loopBusy')), readBusy: Math.max(...of('read', 'loopBusy')),
     writePage: Math.max(...of('write', 'pageStall')), readPage: Math.max(...of('read', 'pageStall')),
     all: runs.map((run) => `${ms(run.write.ms)} / ${ms(run.read.ms)}`).join(', '),
   };
@@ -155,11 +156,12 @@ async function main() {
     }
     console.log(`at the end: ${uptime()}`);
     const rows = [summary('bare WebKitGTK', bare), ...desktops.map((desktop) => summary(desktop.name, desktop.runs))];
-    console.log('\n| program | write (median) | read (median) | longest main-loop stall, write / read | longest page stall, write / read | every round, write / read |');
-    console.log('|---|---|---|---|---|---|');
+    console.log('\n| program | write (median) | read (median) | longest main-loop stall, write / read | ' +
+      'longest busy stretch of the main loop (processor time), write / read | longest page stall, write / read | every round, write / read |');
+    console.log('|---|---|---|---|---|---|---|');
     for (const row of rows) {
       console.log(`| ${row.name} | ${ms(row.write)} | ${ms(row.read)} | ${ms(row.writeLoop)} / ${ms(row.readLoop)} | ` +
-        `${ms(row.writePage)} / ${ms(row.readPage)} | ${row.all} |`);
+        `${ms(row.writeBusy)} / ${ms(row.readBusy)} | ${ms(row.writePage)} / ${ms(row.readPage)} | ${row.all} |`);
     }
     for (const row of rows.slice(1)) {
       console.log(`${row.name} / bare: write ${(row.write / rows[0].write).toFixed(2)}, read ${(row.read / rows[0].read).toFixed(2)}`);
