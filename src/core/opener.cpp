@@ -11,8 +11,6 @@ namespace lessora {
 
 namespace {
 
-bool is_hex_digit(char c) { return g_ascii_isxdigit(c); }
-
 // RFC 3986 allows only unreserved and reserved characters and %-escapes: no
 // space, no control character, no byte outside ASCII. The default handler
 // would otherwise get an address other than the one checked here.
@@ -21,7 +19,7 @@ bool uri_characters_only(std::string_view url) {
     for (std::size_t i = 0; i < url.size(); ++i) {
         char c = url[i];
         if (g_ascii_isalnum(c) || marks.find(c) != std::string_view::npos) continue;
-        if (c == '%' && i + 2 < url.size() && is_hex_digit(url[i + 1]) && is_hex_digit(url[i + 2])) {
+        if (c == '%' && i + 2 < url.size() && g_ascii_isxdigit(url[i + 1]) && g_ascii_isxdigit(url[i + 2])) {
             i += 2;
             continue;
         }
