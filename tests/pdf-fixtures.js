@@ -15,7 +15,14 @@ async function makePdf(pages) {
     page.drawRectangle({ x: 20, y: 20, width: size[0] / 3, height: size[1] / 4, color: rgb(0.2, 0.4, 0.8) });
     lines.forEach((line, i) => page.drawText(line, { x: 30, y: size[1] - 40 - i * 20, size: 12, font }));
   }
-  return Buffer.from(await doc.save());
+  // No page given, none made: pdf-lib would add a blank one.
+  return Buffer.from(await doc.save({ addDefaultPage: false }));
+}
+
+// A page tree that is a bare node, without kids or a count: no page, though PDF.js reads it as one.
+function barePageTreePdf() {
+  return Buffer.from('%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n' +
+    '2 0 obj\n<< /Type /Pages >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n');
 }
 
 // The same PDF locked with a user password, so that it cannot be opened without one.
@@ -44,4 +51,4 @@ function pngSize(dataUrl) {
   return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
 }
 
-module.exports = { makePdf, encryptPdf, corruptPdf, pngSize };
+module.exports = { makePdf, barePageTreePdf, encryptPdf, corruptPdf, pngSize };

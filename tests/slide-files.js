@@ -1,5 +1,6 @@
 // Feeding files to the editor's step 1 the two ways an author does: the file picker and a drop.
 'use strict';
+const { nextFrames } = require('./harness');
 
 const PDF_ERROR_TEXT = 'Error: Could not process this PDF. It may be corrupted or password-protected.';
 
@@ -36,8 +37,9 @@ function waitForSlides(page, count) {
   return page.waitForFunction((n) => slides.length === n, count, { timeout: 90000 });
 }
 
-// The shared state as the other parts of the editor see it.
-function slideState(page) {
+// The shared state as the other parts of the editor see it, and the grid as the next frame shows it.
+async function slideState(page) {
+  await nextFrames(page);
   return page.evaluate(() => ({
     slides: slides.map((s) => ({ id: s.id, name: s.name, hasFile: s.file instanceof File, dataUrl: s.dataUrl })),
     transcripts: { ...transcripts },

@@ -13,8 +13,10 @@ function switchStep(n) {
   drawStep(n);
 }
 
-// The step panels draw themselves when entered.
+// The step panels draw themselves when entered; step 1's grid only if the slides changed while
+// it was hidden.
 function drawStep(n) {
+  if (n === 1) drawStaleSlideGrid();
   if (n === 2) renderSlideOrder();
   if (n === 3) renderHotspotSlideSelect();
   if (n === 4) {

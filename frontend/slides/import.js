@@ -9,35 +9,73 @@ var pdfImportsRunning = 0;
 var pdfProgressHideTimer = null;
 
 function handleFiles(files) {
+  var imageImports = [];
   for (var i = 0; i < files.length; i++) {
     var file = files[i];
     if (file.type === 'application/pdf') {
       handlePdf(file);
     } else if (file.type.indexOf('image/jpeg') !== -1 || file.type.indexOf('image/png') !== -1) {
-      importImage(file);
+      imageImports.push(importImage(file));
     }
   }
+  if (imageImports.length) reportUnopenedImages(imageImports);
 }
 
-function importImage(file) {
-  var reader = new FileReader();
-  reader.onload = function () {
-    addSlide(file.name, file, reader.result, '');
-    slidesChanged();
-  };
-  reader.readAsDataURL(file);
+// Settles with the file's name when the browser cannot open the file as an image (a text file or a
+// PDF under an image's name, an empty file), else with null. A file that cannot be read adds nothing.
+async function importImage(file) {
+  var dataUrl;
+  try {
+    dataUrl = await readDataUrl(file);
+  } catch {
+    return null;
+  }
+  var image = await decodedImage(dataUrl);
+  if (!image) return file.name;
+  keepSlideGridImage(addSlide(file.name, file, dataUrl, ''), image);
+  slidesChanged();
+  return null;
+}
+
+function readDataUrl(file) {
+  return new Promise(function (resolve, reject) {
+    var reader = new FileReader();
+    reader.onload = function () { resolve(reader.result); };
+    reader.onerror = function () { reject(reader.error); };
+    reader.readAsDataURL(file);
+  });
+}
+
+// The image element once its picture is decoded, or null when the browser cannot decode it.
+function decodedImage(dataUrl) {
+  var image = new Image();
+  image.src = dataUrl;
+  return image.decode().then(function () { return image; }, function () { return null; });
+}
+
+// One alert for all the images of a choice or drop that could not be opened, once each has settled.
+async function reportUnopenedImages(imageImports) {
+  var names = (await Promise.all(imageImports)).filter(function (name) { return name !== null; });
+  if (names.length === 0) return;
+  alert(names.map(function (name) {
+    return '"' + name + '" could not be opened as an image and was not added.';
+  }).join('\n'));
 }
 
 function addSlide(name, file, dataUrl, transcript) {
   slideIdCounter++;
   var id = 's' + slideIdCounter;
-  slides.push({ id: id, name: name, file: file, dataUrl: dataUrl });
+  var slide = { id: id, name: name, file: file, dataUrl: dataUrl };
+  slides.push(slide);
   hotspots[id] = [];
   transcripts[id] = transcript;
+  return slide;
 }
 
+// After slides were added: imports that finish in the same frame share one redraw of the grid;
+// everything else reads the slides and the course pages at once.
 function slidesChanged() {
-  renderSlideGrid();
+  redrawSlideGridNextFrame();
   computePages();
   updateStepStates();
 }
@@ -50,7 +88,8 @@ async function handlePdf(file) {
     var bytes = new Uint8Array(await file.arrayBuffer());
     loadingTask = pdfjsLib.getDocument({ data: bytes });
     var pdf = await loadingTask.promise;
-    var total = pdf.numPages;
+    var total = await pdfPageCount(pdf);
+    if (total === 0) throw new Error('PDF without pages');
     var baseName = pdfBaseName(file.name);
     var withText = 0;
     for (var i = 1; i <= total; i++) {
@@ -70,6 +109,15 @@ async function handlePdf(file) {
     if (loadingTask) loadingTask.destroy();
     slidesChanged();
   }
+}
+
+// A page tree without a page reads to PDF.js as one page, made up of the tree itself: it has no
+// place in the file and nothing on it.
+async function pdfPageCount(pdf) {
+  if (pdf.numPages !== 1) return pdf.numPages;
+  var first = await pdf.getPage(1);
+  if (first.ref !== null) return 1;
+  return (await first.getOperatorList()).fnArray.length > 0 ? 1 : 0;
 }
 
 // One canvas at a time: it is shrunk to nothing before the next page is drawn.

@@ -1,6 +1,8 @@
 // Step 2 slide order: the slides as rows labelled with their role in the course, reordered by dragging.
 
 var orderDragSrcIndex = null;
+// Each slide's image element in the list, kept from one drawing to the next, as in the grid.
+var slideOrderImages = new WeakMap();
 
 function renderSlideOrder() {
   var list = document.getElementById('slideOrderList');
@@ -8,7 +10,7 @@ function renderSlideOrder() {
     list.innerHTML = '<p class="order-empty">Add slides in Step 1 first.</p>';
     return;
   }
-  list.innerHTML = slides.map(slideOrderRowHtml).join('');
+  replaceSlideItems(list, slides.map(slideOrderRowHtml).join(''), slideOrderImages);
 }
 
 function slideOrderRowHtml(slide, idx) {
@@ -16,7 +18,7 @@ function slideOrderRowHtml(slide, idx) {
     ' ondragstart="onOrderDragStart(event, ' + idx + ')" ondragover="onOrderDragOver(event)"' +
     ' ondrop="onOrderDrop(event, ' + idx + ')" ondragend="onOrderDragEnd(event)">' +
     '<span class="order-drag">\u2630</span>' +
-    '<img class="order-thumb" src="' + escHtml(slide.dataUrl) + '" alt="Slide ' + (idx + 1) + '">' +
+    '<img class="order-thumb" alt="Slide ' + (idx + 1) + '">' +
     '<div class="order-info"><div class="order-num">' + escHtml(slide.name) + '</div></div>' +
     '<span class="order-label">' + escHtml(slideRoleLabel(idx)) + '</span>' +
     '</div>';
@@ -46,7 +48,7 @@ function onOrderDrop(e, idx) {
   orderDragSrcIndex = null;
   computePages();
   renderSlideOrder();
-  renderSlideGrid();
+  redrawSlideGrid();
 }
 
 function onOrderDragEnd(e) {

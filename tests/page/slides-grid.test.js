@@ -1,9 +1,9 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { launchBrowser, openEditor } = require('../harness');
+const { launchBrowser, openEditor, nextFrames } = require('../harness');
 const { seedSlides, dragItem, listState } = require('../slide-lists');
-const { dropFiles } = require('../slide-files');
+const { dropFiles, pickFiles } = require('../slide-files');
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -119,6 +119,60 @@ test('texts and data URLs of a stored project go into the grid and the list as t
     injected: window.__injected,
   }));
   assert.deepEqual(seen, { sources: Array(4).fill(crafted.dataUrl), handlers: 0, names: [crafted.name, crafted.name], injected: undefined });
+  expectNoErrors();
+  await context.close();
+});
+
+// What changes while step 1 is hidden shows when the author comes back to it.
+const hiddenChanges = [
+  { change: 'a removal', names: ['A', 'C', 'D', 'E'], run: (page) => page.evaluate(() => removeSlide(1)) },
+  {
+    change: 'an image import',
+    names: [...five, 'new.png'],
+    run: async (page) => {
+      const png = await page.evaluate(() => slides[0].dataUrl.split(',')[1]);
+      await pickFiles(page, [{ name: 'new.png', mimeType: 'image/png', buffer: Buffer.from(png, 'base64') }]);
+      await page.waitForFunction(() => slides.length === 6, null, { timeout: 90000 });
+      await nextFrames(page);
+    },
+  },
+];
+
+for (const { change, names, run } of hiddenChanges) {
+  test(`${change} made in step 2 shows in the grid on the way back to step 1`, async () => {
+    const { context, page, expectNoErrors } = await openEditor(browser);
+    await seedSlides(page, five);
+    await page.evaluate(() => switchStep(2));
+    await run(page);
+    await page.evaluate(() => switchStep(1));
+    const state = await listState(page);
+    assert.deepEqual(state.names, names);
+    assert.deepEqual(state.cardNumbers, names.map((_, i) => String(i + 1)));
+    assert.equal(state.cardsMatch, true);
+    expectNoErrors();
+    await context.close();
+  });
+}
+
+test('slides added in one frame all show, each with its own image, number and entrance', async () => {
+  const { context, page, expectNoErrors } = await openEditor(browser);
+  await seedSlides(page, ['A']);
+  await page.evaluate(() => {
+    for (const [name, colour] of [['B', 'red'], ['C', 'blue']]) {
+      const canvas = document.createElement('canvas');
+      const context = canvas.getContext('2d');
+      context.fillStyle = colour;
+      context.fillRect(0, 0, 4, 4);
+      addSlide(name, null, canvas.toDataURL('image/png'), '');
+      slidesChanged();
+    }
+  });
+  await nextFrames(page);
+  const state = await listState(page);
+  assert.deepEqual(state.cardNumbers, ['1', '2', '3']);
+  assert.equal(state.cardsMatch, true);
+  const delays = await page.$$eval('#slideGrid .slide-card', (els) => els.map((el) => getComputedStyle(el).animationDelay));
+  assert.deepEqual(delays, ['0s', '0.06s', '0.12s']);
   expectNoErrors();
   await context.close();
 });

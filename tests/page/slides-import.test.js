@@ -5,12 +5,12 @@ const { mkdtempSync, writeFileSync, rmSync } = require('node:fs');
 const { tmpdir } = require('node:os');
 const { join } = require('node:path');
 const { launchBrowser, openEditor } = require('../harness');
-const { makePdf, encryptPdf, corruptPdf, pngSize } = require('../pdf-fixtures');
+const { makePdf, barePageTreePdf, encryptPdf, corruptPdf, pngSize } = require('../pdf-fixtures');
 const { PDF_ERROR_TEXT, pickFiles, dropFiles, waitForPdfEnd, waitForSlides, slideState, progressBox } = require('../slide-files');
 
-// The smallest real PNG (1 by 1 pixel) and a JPEG header: the import stores bytes, it does not decode them.
+// The smallest real PNG (1 by 1 pixel) and a 2 by 2 JPEG: the import stores their bytes as they are.
 const png = Buffer.from('89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d4944415478da63f8cfc0f01f0005000201e5270de30000000049454e44ae426082', 'hex');
-const jpeg = Buffer.from('ffd8ffe000104a46494600010100000100010000ffd9', 'hex');
+const jpeg = Buffer.from('ffd8ffe000104a46494600010100000100010000ffdb004300100b0c0e0c0a100e0d0e1211101318281a181616183123251d283a333d3c3933383740485c4e404457453738506d51575f626768673e4d71797064785c656763ffdb0043011112121815182f1a1a2f634238426363636363636363636363636363636363636363636363636363636363636363636363636363636363636363636363636363ffc00011080002000203012200021101031101ffc4001500010100000000000000000000000000000004ffc40014100100000000000000000000000000000000ffc40014010100000000000000000000000000000005ffc40014110100000000000000000000000000000000ffda000c03010002110311003f00800383dfffd9', 'hex');
 const gif = Buffer.from('474946383961010001000000002c00000000010001000002024401003b', 'hex');
 
 let browser;
@@ -53,6 +53,40 @@ test('images become slides with their own names and data URLs of their own type;
   assert.deepEqual(state.hotspots, { s1: [], s2: [] });
   assert.equal(state.cards, 2);
   assert.deepEqual(await progressBox(page), { shown: false, line: '', bar: '' }, 'images leave the PDF progress alone');
+  expectNoErrors();
+  await context.close();
+});
+
+test('files that the browser cannot open as images add nothing; one alert names each, the rest import', async () => {
+  const { context, page, expectNoErrors } = await openStep1();
+  const alerts = [];
+  page.on('dialog', (dialog) => { alerts.push(dialog.message()); dialog.accept(); });
+  const unopenable = [
+    { name: 'notes.png', mimeType: 'image/png', buffer: Buffer.from('just some text\n') },
+    { name: 'scan.jpg', mimeType: 'image/jpeg', buffer: threePages },
+    { name: 'empty.png', mimeType: 'image/png', buffer: Buffer.alloc(0) },
+    // A real header with nothing after it.
+    { name: 'cut.png', mimeType: 'image/png', buffer: png.subarray(0, 33) },
+  ];
+  let alerted = page.waitForEvent('dialog', { timeout: 90000 });
+  await pickFiles(page, [unopenable[0], { name: 'good.png', mimeType: 'image/png', buffer: png }, ...unopenable.slice(1),
+    { name: 'good.jpg', mimeType: 'image/jpeg', buffer: jpeg }]);
+  await alerted;
+  await waitForSlides(page, 2);
+  await page.waitForTimeout(200);
+  const state = await slideState(page);
+  assert.deepEqual(state.slides.map((s) => s.name).sort(), ['good.jpg', 'good.png']);
+  assert.equal(state.cards, 2);
+  assert.equal(alerts.length, 1, 'one alert for the choice');
+  assert.deepEqual(alerts[0].split('\n').sort(),
+    unopenable.map(({ name }) => `"${name}" could not be opened as an image and was not added.`).sort());
+
+  // A drop of one such file alone: its own alert, nothing added.
+  alerted = page.waitForEvent('dialog', { timeout: 90000 });
+  await dropFiles(page, '#uploadZone', [unopenable[0]]);
+  await alerted;
+  assert.equal(alerts[1], '"notes.png" could not be opened as an image and was not added.');
+  assert.equal((await slideState(page)).slides.length, 2);
   expectNoErrors();
   await context.close();
 });
@@ -258,6 +292,24 @@ test('PDFs that cannot be processed show the error line, keep the pages already 
   assert.equal(await page.evaluate(() => document.querySelectorAll('.modal-overlay.open').length), 0);
   expectNoErrors();
   await context.close();
+});
+
+test('a PDF without pages adds nothing and ends with the error line', async () => {
+  const pageless = [
+    { name: 'zero-count.pdf', buffer: await makePdf([]) },
+    { name: 'bare-tree.pdf', buffer: barePageTreePdf() },
+  ];
+  for (const { name, buffer } of pageless) {
+    const { context, page, expectNoErrors } = await openStep1();
+    await pickFiles(page, [{ name, mimeType: 'application/pdf', buffer }]);
+    await waitForPdfEnd(page);
+    const { line, bar } = await progressBox(page);
+    assert.deepEqual({ line, bar }, { line: PDF_ERROR_TEXT, bar: '0%' }, name);
+    const state = await slideState(page);
+    assert.deepEqual([state.slides, state.pages, state.cards], [[], [], 0], name);
+    expectNoErrors();
+    await context.close();
+  }
 });
 
 test('a PDF dropped on the upload zone while another converts: both import, each in page order', async () => {

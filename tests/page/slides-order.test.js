@@ -65,8 +65,9 @@ for (const { from, to, order } of moves) {
     assert.deepEqual(state.rowNames, [...order]);
     assert.deepEqual(state.rowLabels, ['Cover', 'slide 2', 'slide 3', 'slide 4', 'Back Cover']);
     assert.deepEqual(state.pages, ['cover:0', 'single:1', 'single:2', 'single:3', 'back:4']);
-    assert.equal(state.cardsMatch, true, 'step 1 shows the new order');
     assert.deepEqual(state.dragSources, [null, null]);
+    await page.evaluate(() => switchStep(1));
+    assert.equal((await listState(page)).cardsMatch, true, 'step 1 shows the new order');
     expectNoErrors();
     await context.close();
   });
