@@ -234,5 +234,5 @@ function viewerOn(courses, options) {
 
 module.exports = {
   hotspot, generateCourse, viewerConstants, writeCourse, serveFolder, startCourse, startCourses, openCourse, openViewer,
-  viewerOn,
+  viewerOn, pauseClockSoon,
 };

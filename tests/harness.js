@@ -51,9 +51,13 @@ async function routeOutside(context, { offline = false, libraries = libraryFiles
   });
 }
 
-// Opens the editor in a fresh context. `storage` seeds local storage before the page's script runs.
-// Every uncaught page error is collected in `errors`; `expectNoErrors` fails the test on any.
-async function openEditor(browser, { storage = {}, viewport = { width: 1280, height: 900 }, offline, libraries, initScript } = {}) {
+// Opens the editor in a fresh context, in a new project as "+ New Project" starts it; with
+// `onDashboard` the page stays on the dashboard it starts on. `storage` seeds local storage before
+// the page's script runs. Every uncaught page error is collected in `errors`; `expectNoErrors`
+// fails the test on any.
+async function openEditor(browser, {
+  storage = {}, viewport = { width: 1280, height: 900 }, offline, libraries, initScript, onDashboard = false,
+} = {}) {
   const context = await browser.newContext({ viewport });
   await routeOutside(context, { offline, libraries });
   if (Object.keys(storage).length) {
@@ -68,6 +72,7 @@ async function openEditor(browser, { storage = {}, viewport = { width: 1280, hei
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
   await page.goto(pageUrl);
+  if (!onDashboard) await page.click('#dashboard .dash-new-btn');
   const expectNoErrors = () => {
     if (errors.length) throw new Error(`page errors:\n${errors.map((e) => e.stack || e.message).join('\n')}`);
   };

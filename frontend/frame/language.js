@@ -43,7 +43,7 @@ function applyTranslations() {
   document.querySelectorAll('[data-i18n-placeholder]').forEach(function (el) {
     el.placeholder = t(el.getAttribute('data-i18n-placeholder'));
   });
-  if (showingDashboard && typeof renderDashboard === 'function') renderDashboard();
+  if (showingDashboard) renderDashboard();
 }
 
 function initLang() {

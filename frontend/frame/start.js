@@ -1,3 +1,3 @@
 // Start-up, after every part's listeners are attached: the stored language, then the dashboard.
 initLang();
-if (typeof initDashboard === 'function') initDashboard();
+initDashboard();

@@ -117,6 +117,12 @@ void fs_mkdir(Call call, Granted granted, Reply reply) {
     });
 }
 
+void fs_exists(Call call, Granted granted, Reply reply) {
+    off_thread(std::move(call), granted, std::move(reply), existence_failure, [](CommandArguments&) {
+        return [](const path& p) { return path_exists(p); };
+    });
+}
+
 // Runs a dialog or opener command on the caller's thread, where the shell's
 // services expect to be called.
 template <typename Work>
@@ -167,6 +173,7 @@ Handler handler_for(std::string_view command, const HostServices& services) {
         {"plugin:fs|read_text_file", fs_read_text_file},
         {"plugin:fs|write_text_file", fs_write_text_file},
         {"plugin:fs|mkdir", fs_mkdir},
+        {"plugin:fs|exists", fs_exists},
     };
     if (auto found = file_system.find(command); found != file_system.end()) return found->second;
     if (command == "plugin:dialog|message" && services.message) return dialog_message;

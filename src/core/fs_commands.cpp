@@ -107,6 +107,10 @@ Answer directory_failure(const path& folder, int error) {
     return Answer::failure(with_error("failed to create directory at path: ", folder, system_error(error)));
 }
 
+Answer existence_failure(const path& p, int error) {
+    return Answer::failure(with_error("failed to check existence of path: ", p, system_error(error)));
+}
+
 Answer read_text_file(const path& file) {
     if (special(file)) return open_failure(file, not_regular);
     FileDescriptor fd(open_file(file, O_RDONLY | O_NONBLOCK));
@@ -165,6 +169,13 @@ Answer make_directory(const path& folder, bool recursive) {
     if (error) return directory_failure(folder, error.value());
     if (!std::filesystem::is_directory(folder, error)) return directory_failure(folder, EEXIST);
     return Answer::of(nullptr);
+}
+
+Answer path_exists(const path& p) {
+    std::error_code error;
+    auto status = std::filesystem::symlink_status(p, error);
+    if (error && error != std::errc::no_such_file_or_directory) return existence_failure(p, error.value());
+    return Answer::of(std::filesystem::exists(status));
 }
 
 }  // namespace lessora

@@ -22,10 +22,14 @@ struct WriteOptions {
 Answer read_text_file(const std::filesystem::path& file);
 Answer write_text_file(const std::filesystem::path& file, std::string_view contents, WriteOptions options);
 Answer make_directory(const std::filesystem::path& folder, bool recursive);
+// True when anything is at the path, a dangling link included.
+Answer path_exists(const std::filesystem::path& p);
 
-// "failed to open file at path: ..." and "failed to create directory at path: ...",
-// also for a path that the system could not resolve (a name too long, a loop of links).
+// "failed to open file at path: ...", "failed to create directory at path: ..." and
+// "failed to check existence of path: ...", also for a path that the system could not resolve
+// (a name too long, a loop of links).
 Answer open_failure(const std::filesystem::path& file, int error);
 Answer directory_failure(const std::filesystem::path& folder, int error);
+Answer existence_failure(const std::filesystem::path& p, int error);
 
 }  // namespace lessora

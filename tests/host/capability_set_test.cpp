@@ -154,7 +154,7 @@ TEST(CapabilitySet, AWebViewPatternAloneCanGrant) {
 
 TEST(CapabilitySet, GrantedCommandsWithoutAHandlerAreNotFound) {
     Host host;
-    for (const auto& command : {"plugin:app|version", "plugin:fs|exists", "plugin:fs|read_file",
+    for (const auto& command : {"plugin:app|version", "plugin:fs|read_dir", "plugin:fs|read_file",
                                 "plugin:window|title", "plugin:opener|reveal_item_in_dir", "plugin:dialog|open"}) {
         auto answer = host.call(command, "not even an object");
         EXPECT_EQ(answer.error, std::string("Command ") + command + " not found");

@@ -253,6 +253,24 @@ TEST_F(FileSystemCommands, AForbiddenPathTouchesNothing) {
     EXPECT_FALSE(fs::exists(test::home() / "Documents/Projects"));
 }
 
+// The project store tells a projects file that is not there yet from one it cannot read.
+TEST_F(FileSystemCommands, ExistsAnswersWhetherAnythingIsAtThePath) {
+    auto exists = [&](const std::string& relative) {
+        return host.call("plugin:fs|exists", fs_args(relative, 14));
+    };
+    EXPECT_EQ(exists("Lessora/projects.json").value, json(false));
+    ASSERT_TRUE(make_folder(true).ok());
+    EXPECT_EQ(exists("Lessora").value, json(true));
+    std::ofstream(projects(), std::ios::binary) << "\xff\xfe not text";
+    fs::permissions(projects(), fs::perms::none);
+    EXPECT_EQ(exists("Lessora/projects.json").value, json(true));
+    fs::create_symlink("nowhere", test::app_data() / "Lessora/dangling.json");
+    EXPECT_EQ(exists("Lessora/dangling.json").value, json(true));
+
+    EXPECT_EQ(host.call("plugin:fs|exists", fs_args("Course", 6)).error,
+              "forbidden path: " + (test::home() / "Documents/Course").string());
+}
+
 TEST_F(FileSystemCommands, ABaseDirectoryThisSystemLacksFails) {
     unsetenv("XDG_RUNTIME_DIR");
     auto answer = host.call("plugin:fs|read_text_file", fs_args("x", 22));

@@ -52,21 +52,17 @@ for (const { width, expected } of windows) {
   });
 }
 
-test('without the dashboard part the editor view shows', async (t) => {
-  const { context, page, expectNoErrors } = await openEditor(browser);
-  if (await page.evaluate(() => typeof initDashboard === 'function')) {
-    t.skip('the dashboard decides the views');
-  } else {
-    assert.deepEqual(await page.evaluate(() => ({
-      dashboard: getComputedStyle(document.getElementById('dashboard')).display,
-      dashboardEmpty: document.getElementById('dashboard').children.length === 0,
-      stepsBar: getComputedStyle(document.querySelector('.steps-nav')).display,
-      main: getComputedStyle(document.querySelector('.main')).display,
-      back: getComputedStyle(document.getElementById('backToDashBtn')).display,
-      step: currentStep,
-      visited: visitedSteps,
-    })), { dashboard: 'none', dashboardEmpty: true, stepsBar: 'flex', main: 'block', back: 'none', step: 1, visited: { 1: true } });
-  }
+test('the page starts on the dashboard, the editor hidden at step 1', async () => {
+  const { context, page, expectNoErrors } = await openEditor(browser, { onDashboard: true });
+  assert.deepEqual(await page.evaluate(() => ({
+    dashboard: getComputedStyle(document.getElementById('dashboard')).display,
+    drawn: document.querySelector('#dashboard h1').textContent,
+    stepsBar: getComputedStyle(document.querySelector('.steps-nav')).display,
+    main: getComputedStyle(document.querySelector('.main')).display,
+    back: getComputedStyle(document.getElementById('backToDashBtn')).display,
+    step: currentStep,
+    visited: visitedSteps,
+  })), { dashboard: 'block', drawn: 'Welcome to Lessora', stepsBar: 'none', main: 'none', back: 'none', step: 1, visited: { 1: true } });
   expectNoErrors();
   await context.close();
 });

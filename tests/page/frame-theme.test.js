@@ -58,7 +58,7 @@ test('the switch turns the page dark and light again and remembers the choice', 
 });
 
 test('the back button is hidden at first and, once shown, visible in both themes', async () => {
-  const { context, page, expectNoErrors } = await openEditor(browser);
+  const { context, page, expectNoErrors } = await openEditor(browser, { onDashboard: true });
   await page.emulateMedia({ reducedMotion: 'reduce' }); // the colour change is then over within a frame
   const look = async () => { await nextFrames(page); return page.evaluate(() => {
     const style = getComputedStyle(document.getElementById('backToDashBtn'));
