@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 cmake -S "$here/targets" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$build" > /dev/null
 
-for target in call_parser_fuzz path_check_fuzz; do
+for target in call_parser_fuzz deep_arguments_fuzz path_check_fuzz; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   if ! "$build/$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" "$here/seeds/$target" \

@@ -55,6 +55,32 @@ async function generateCourse(page, {
   }, { title, subtitle, slideFields, manifest: manifest ?? null, animation, scorm: scorm ?? null, xapi: xapi ?? null });
 }
 
+// index.html written the plain way, as a whole text at every step: the images map as one JSON text
+// with "<" escaped over it, the template filled, line ends and the end trimmed over all of it. It
+// uses the editor page's own template and viewer scripts and runs in that page, as the page function
+// `plainViewerHtml` that `installPlainViewerHtml(page)` defines; the generator must equal it.
+function plainViewerHtml(title, subtitle, manifest, base64Map, animation, scormOpts, xapiOpts) {
+  const json = (value) => JSON.stringify(value === undefined ? null : value).replace(/</g, '\\u003c');
+  const constants = [
+    `var pages = ${json(manifest.pages)};`,
+    `var images = ${json(Object.assign({}, base64Map))};`,
+    `var anim = ${json(animation)};`,
+    `var scorm = ${json(scormOpts || { enabled: false })};`,
+    `var xapi = ${json(xapiOpts || { enabled: false })};`,
+  ].join('\n');
+  const script = [constants, viewerScript, viewerTransitionsScript, viewerLightboxScript, viewerQuizScript,
+    viewerTrackingScript, viewerLaunch].map((part) => part.trimEnd()).join('\n');
+  const styles = [viewerStyles, viewerTransitionStylesForViewer()].map((part) => part.trimEnd()).join('\n');
+  const heading = escHtml(title || '') + (subtitle ? ` — ${escHtml(subtitle)}` : '');
+  const values = { title: escHtml(title || ''), heading, styles, script };
+  const html = viewerTemplate.replace(/\{\{(\w+)\}\}/g, (_, name) => values[name]);
+  return html.replace(/\r\n?/g, '\n').trimEnd();
+}
+
+function installPlainViewerHtml(page) {
+  return page.evaluate(`(window.plainViewerHtml = ${plainViewerHtml}, undefined)`);
+}
+
 // The five constants at the head of a generated index.html's script element, each
 // `var name = <JSON>;` on a line: name to its JSON text and the value it holds.
 function viewerConstants(html) {
@@ -233,6 +259,6 @@ function viewerOn(courses, options) {
 }
 
 module.exports = {
-  hotspot, generateCourse, viewerConstants, writeCourse, serveFolder, startCourse, startCourses, openCourse, openViewer,
+  hotspot, generateCourse, plainViewerHtml, installPlainViewerHtml, viewerConstants, writeCourse, serveFolder, startCourse, startCourses, openCourse, openViewer,
   viewerOn, pauseClockSoon,
 };

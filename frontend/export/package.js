@@ -28,18 +28,33 @@ async function buildCoursePackage(course, scorm, xapi) {
   var manifest = courseManifest(course);
   var transcript = courseTranscript(course);
   var zip = new JSZip();
-  zip.file('index.html', generateViewerHtml(course.title, course.subtitle, manifest, courseImages(course),
-    course.animation, scorm, xapi));
-  zip.file('manifest.json', JSON.stringify(manifest, null, 2));
-  if (transcript !== null) zip.file('transcript.txt', transcript);
-  if (scorm.enabled) zip.file('imsmanifest.xml', generateScormManifest(course.title));
+  zip.file('index.html', utf8Bytes(viewerHtmlParts(course.title, course.subtitle, manifest, courseImages(course),
+    course.animation, scorm, xapi)));
+  zip.file('manifest.json', utf8Bytes([JSON.stringify(manifest, null, 2)]));
+  if (transcript !== null) zip.file('transcript.txt', utf8Bytes([transcript]));
+  if (scorm.enabled) zip.file('imsmanifest.xml', utf8Bytes([generateScormManifest(course.title)]));
   addSlideFiles(zip.folder('slides'), course.slides);
   var videosFolder = zip.folder('videos');
   await addVideoFiles(videosFolder, course.videos);
   var packed = packedVideoNames(course.videos);
   var missing = missingVideoNames(course.hotspots, packed);
-  videosFolder.file('README.txt', videosReadme(packed, missing));
+  videosFolder.file('README.txt', utf8Bytes([videosReadme(packed, missing)]));
   return { archive: await generateArchive(zip), packed: packed, missing: missing };
+}
+
+// The UTF-8 bytes of the text that `parts` make, encoded part by part into one array: index.html is
+// never joined into one long text. JSZip is not given texts: its own encoding is slow, and it cuts a
+// text into pieces, which splits a character outside the Basic Multilingual Plane that falls on a cut.
+function utf8Bytes(parts) {
+  var encoder = new TextEncoder();
+  var sizes = parts.map(function (part) { return /^[\x00-\x7f]*$/.test(part) ? part.length : encoder.encode(part).length; });
+  var bytes = new Uint8Array(sizes.reduce(function (sum, size) { return sum + size; }, 0));
+  var at = 0;
+  parts.forEach(function (part, i) {
+    encoder.encodeInto(part, bytes.subarray(at));
+    at += sizes[i];
+  });
+  return bytes;
 }
 
 // A second slide of the same name replaces the first one's bytes and keeps its place.
@@ -54,13 +69,18 @@ function addSlideFiles(folder, slideList) {
 // fetched: a fetch of a data address costs the browser several times the work.
 function dataUrlBytes(dataUrl, failure) {
   var comma = dataUrl.indexOf(',');
-  var binary;
   try {
     if (!/;base64$/.test(dataUrl.slice(0, comma))) throw new Error('not base64');
-    binary = atob(dataUrl.slice(comma + 1));
+    return base64Bytes(dataUrl.slice(comma + 1));
   } catch (error) {
     throw exportFailure(failure);
   }
+}
+
+// The browser's own decoder where it has one; atob, which takes the same texts, elsewhere.
+function base64Bytes(text) {
+  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
+  var binary = atob(text);
   var bytes = new Uint8Array(binary.length);
   for (var i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
   return bytes;

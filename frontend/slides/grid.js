@@ -98,7 +98,14 @@ function moveSlide(fromIdx, toIdx) {
 function onDragStart(e, idx) {
   dragSrcIndex = idx;
   e.currentTarget.classList.add('dragging');
+  startSlideDrag(e, idx);
+}
+
+// A drag that carries no data ends at once in WebKitGTK; a type of our own is never dropped into
+// a text field the way plain text would be.
+function startSlideDrag(e, idx) {
   e.dataTransfer.effectAllowed = 'move';
+  e.dataTransfer.setData('application/x-lessora-slide', String(idx));
 }
 
 function onDragOver(e) {

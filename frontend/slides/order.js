@@ -33,7 +33,7 @@ function slideRoleLabel(idx) {
 function onOrderDragStart(e, idx) {
   orderDragSrcIndex = idx;
   e.currentTarget.classList.add('dragging');
-  e.dataTransfer.effectAllowed = 'move';
+  startSlideDrag(e, idx);
 }
 
 function onOrderDragOver(e) {

@@ -20,28 +20,74 @@
 var viewerLaunch = 'fillCourseDefaults();\ntrackLaunch();\nattachViewerHandlers();\nrender();';
 
 function generateViewerHtml(title, subtitle, manifest, base64Map, animation, scormOpts, xapiOpts) {
-  var constants = [
-    viewerConstant('pages', manifest.pages),
-    viewerConstant('images', Object.assign({}, base64Map)),
+  return viewerHtmlParts(title, subtitle, manifest, base64Map, animation, scormOpts, xapiOpts).join('');
+}
+
+// The document as a list of texts that, joined, make it. The slide images, nearly all of it, stand
+// in the list as the data addresses they are, so that the export can encode the document part by
+// part without a copy of the whole text ever being made.
+function viewerHtmlParts(title, subtitle, manifest, base64Map, animation, scormOpts, xapiOpts) {
+  var heading = escHtml(title || '') + (subtitle ? ' — ' + escHtml(subtitle) : '');
+  var values = { title: escHtml(title || ''), heading: heading, styles: viewerStyleSheet() };
+  var page = viewerTemplate.split('{{script}}');
+  var beforeImages = fillViewerTemplate(page[0], values) + viewerConstant('pages', manifest.pages) + '\nvar images = ';
+  var afterImages = ';\n' + [
     viewerConstant('anim', animation),
     viewerConstant('scorm', scormOpts || { enabled: false }),
     viewerConstant('xapi', xapiOpts || { enabled: false }),
-  ].join('\n');
-  var script = [constants, viewerScript, viewerTransitionsScript, viewerLightboxScript, viewerQuizScript,
-    viewerTrackingScript, viewerLaunch].map(function (part) { return part.trimEnd(); }).join('\n');
-  var styles = [viewerStyles, viewerTransitionStylesForViewer()].map(function (part) { return part.trimEnd(); }).join('\n');
-  var heading = escHtml(title || '') + (subtitle ? ' — ' + escHtml(subtitle) : '');
-  var values = { title: escHtml(title || ''), heading: heading, styles: styles, script: script };
-  // One pass over the template: nothing inserted is read again as a placeholder, and no "$" in an
-  // author's text is taken for a replacement pattern.
-  var html = viewerTemplate.replace(/\{\{(\w+)\}\}/g, function (_, name) { return values[name]; });
-  return html.replace(/\r\n?/g, '\n').trimEnd();
+    viewerLogic(),
+  ].join('\n') + fillViewerTemplate(page[1], values);
+  // Line ends are set in the texts around the images: the images hold no carriage return, and JSON
+  // escapes any other.
+  return [unixLineEnds(beforeImages)].concat(viewerImagesJson(base64Map), [unixLineEnds(afterImages).trimEnd()]);
+}
+
+// One pass over the template: nothing inserted is read again as a placeholder, and no "$" in an
+// author's text is taken for a replacement pattern.
+function fillViewerTemplate(template, values) {
+  return template.replace(/\{\{(\w+)\}\}/g, function (_, name) { return values[name]; });
+}
+
+function unixLineEnds(text) {
+  return text.replace(/\r\n?/g, '\n');
+}
+
+function viewerStyleSheet() {
+  return [viewerStyles, viewerTransitionStylesForViewer()].map(function (part) { return part.trimEnd(); }).join('\n');
+}
+
+function viewerLogic() {
+  return [viewerScript, viewerTransitionsScript, viewerLightboxScript, viewerQuizScript, viewerTrackingScript,
+    viewerLaunch].map(function (part) { return part.trimEnd(); }).join('\n');
+}
+
+// The images map as JSON, in parts. A data address of base64 text needs no escaping and goes in as
+// it stands; a map holding anything else is written as JSON whole.
+function viewerImagesJson(base64Map) {
+  var images = Object.assign({}, base64Map);
+  var keys = Object.keys(images);
+  if (!keys.every(function (key) { return isBase64DataUrl(images[key]); })) return [scriptJson(images)];
+  var parts = ['{'];
+  keys.forEach(function (key, i) { parts.push((i ? '",' : '') + scriptJson(key) + ':"', images[key]); });
+  parts.push(keys.length ? '"}' : '}');
+  return parts;
+}
+
+// A data address of base64 text: nothing in it that JSON would escape, no "<", no carriage return.
+function isBase64DataUrl(value) {
+  if (typeof value !== 'string') return false;
+  var comma = value.indexOf(',');
+  return comma > 0 && /^data:[\w!#$&^.+\/=;-]*;base64$/.test(value.slice(0, comma)) &&
+    !/[^A-Za-z0-9+\/=]/.test(value.slice(comma + 1));
+}
+
+function viewerConstant(name, value) {
+  return 'var ' + name + ' = ' + scriptJson(value === undefined ? null : value) + ';';
 }
 
 // JSON that cannot close the script element or open a comment inside it.
-function viewerConstant(name, value) {
-  var json = JSON.stringify(value === undefined ? null : value).replace(/</g, '\\u003c');
-  return 'var ' + name + ' = ' + json + ';';
+function scriptJson(value) {
+  return JSON.stringify(value).replace(/</g, '\\u003c');
 }
 
 // The shared transition styles carry the editor's keyframe names; the viewer's are v*.

@@ -1,11 +1,19 @@
 // One bridge call as the shell receives it, and the parser for its wire
-// form: a JSON object {"cmd": text, "args": object (optional), "key": text}.
+// form: a JSON object {"cmd": text, "args": object (optional), "key": text,
+// "call": text (optional), "texts": [names] (optional)}.
+//
+// Long argument texts do not travel inside that object: `texts` names the
+// members of args that follow it in pieces (see CallAssembly), and `call` is
+// the page's id for the call, which those pieces and the pieces of a long
+// answer carry.
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "core/capability_set.hpp"
 
@@ -16,10 +24,18 @@ struct Call {
     nlohmann::json args;   // an object; {} when left out
     std::string key;       // the bridge key text the call carries
     Caller caller;
+    std::string id;                          // the page's id for the call; "" when none was given
+    std::vector<std::string> texts_to_come;  // members of args that follow in pieces
 };
 
+// The longest call message that is read as a whole. Long texts travel in
+// pieces, so only a malformed call comes near it; it bounds the time a call
+// can take to read on the shell's main thread, however it is nested.
+inline constexpr std::size_t max_call_message_bytes = 16 * 1024;
+
 // Reads the wire form; an error text when it is not a call at all (no
-// command name). A missing key is not an error here: the dispatcher refuses it.
+// command name, malformed, too long). A missing key is not an error here: the
+// dispatcher refuses it.
 std::variant<Call, std::string> parse_call(std::string_view message, Caller caller);
 
 }  // namespace lessora

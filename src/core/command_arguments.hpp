@@ -21,6 +21,9 @@ public:
     // A required text; moved out of the arguments (a text can be many megabytes).
     std::string take_text(std::string_view name);
 
+    // A required text that names a path: no longer than the system takes one.
+    std::string take_path(std::string_view name);
+
     // `options.baseDir`: a number from 1 to 23.
     int base_directory();
 

@@ -74,7 +74,7 @@ void off_thread(Call call, Granted granted, Reply reply, Answer (*unresolvable)(
     try {
         CommandArguments args(call.command, call.args);
         file.work = read_arguments(args);
-        file.relative = args.take_text("path");
+        file.relative = args.take_path("path");
         file.base = args.base_directory();
     } catch (const std::exception& error) {
         return reply(Answer::failure(error.what()));
@@ -192,16 +192,20 @@ Dispatcher::Dispatcher(const AppContext& context, BridgeKey key, HostServices se
 
 Dispatcher::~Dispatcher() = default;
 
-void Dispatcher::dispatch(Call call, Reply reply) {
+std::optional<std::string> Dispatcher::refusal(std::string_view command, std::string_view key,
+                                               const Caller& caller) const {
     // A call without this process's key did not come from our page scripts:
     // it is refused exactly like a command that is not granted.
-    if (!key_.matches(call.key)) return reply(Answer::failure(not_allowed_text(call.command)));
+    if (!key_.matches(key) || context_.capabilities.applying(command, caller).empty())
+        return not_allowed_text(command);
+    if (!handler_for(command, services_)) return "Command " + std::string(command) + " not found";
+    return std::nullopt;
+}
+
+void Dispatcher::dispatch(Call call, Reply reply) {
+    if (auto refused = refusal(call.command, call.key, call.caller)) return reply(Answer::failure(*refused));
     auto entries = context_.capabilities.applying(call.command, call.caller);
-    if (entries.empty()) return reply(Answer::failure(not_allowed_text(call.command)));
-
     Handler handler = handler_for(call.command, services_);
-    if (!handler) return reply(Answer::failure("Command " + call.command + " not found"));
-
     handler(std::move(call), Granted{context_, services_, *workers_, std::move(entries)}, std::move(reply));
 }
 

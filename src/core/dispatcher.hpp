@@ -10,6 +10,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/answer.hpp"
 #include "core/app_context.hpp"
@@ -33,6 +36,12 @@ public:
     Dispatcher& operator=(const Dispatcher&) = delete;
 
     void dispatch(Call call, Reply reply);
+
+    // What a call of `command` with `key` from `caller` is refused with before
+    // any of its arguments is read; none when it may go on. The shell asks
+    // this before it takes in a call's long texts.
+    std::optional<std::string> refusal(std::string_view command, std::string_view key,
+                                       const Caller& caller) const;
 
 private:
     const AppContext& context_;

@@ -1,18 +1,30 @@
 #include "bridge.hpp"
 
-#include <memory>
+#include <cstddef>
+#include <map>
 #include <string_view>
 #include <utility>
 #include <variant>
 
 #include "app_origin.hpp"
+#include "core/call_assembly.hpp"
+#include "core/quoted_value.hpp"
+#include "core/text_pieces.hpp"
 #include "page_scripts.hpp"
+#include "script_reply.hpp"
 
 namespace lessora::shell {
 
 namespace {
 
 constexpr const char* handler_name = "lessoraBridge";
+
+// Converting one message costs WebKit's main loop time in proportion to its text, so a long text
+// moves in pieces: about a millisecond of the loop's time each, a few in flight to keep it busy.
+constexpr std::size_t inline_text_length = 1024;  // UTF-16 units a call's own message may hold per text
+constexpr std::size_t piece_length = 128 * 1024;  // UTF-16 units of a text piece from the page
+constexpr std::size_t answer_piece_bytes = 256 * 1024;
+constexpr int pieces_in_flight = 2;
 
 std::string replaced(std::string text, std::string_view placeholder, std::string_view value) {
   for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
@@ -34,46 +46,95 @@ void add_script(WebKitUserContentManager* content, const std::string& source) {
   webkit_user_script_unref(script);
 }
 
-// The page's promise waits on this; it is answered once, on the main loop.
-class PendingReply {
+// A text of the page as UTF-8, as WebKit converts it.
+class Utf8 {
  public:
-  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)),
-        context_(JSC_CONTEXT(g_object_ref(context))) {}
-  ~PendingReply() {
-    webkit_script_message_reply_unref(reply_);
-    g_object_unref(context_);
-  }
-  PendingReply(const PendingReply&) = delete;
-  PendingReply& operator=(const PendingReply&) = delete;
+  explicit Utf8(JSCValue* text) : bytes_(jsc_value_to_string_as_bytes(text)) {}
+  ~Utf8() { g_bytes_unref(bytes_); }
+  Utf8(const Utf8&) = delete;
+  Utf8& operator=(const Utf8&) = delete;
 
-  void answer(const Answer& answer) {
-    nlohmann::json wire = answer.ok() ? nlohmann::json{{"value", *answer.value}}
-                                      : nlohmann::json{{"error", answer.error}};
-    std::string text = wire.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    JSCValue* value = jsc_value_new_string(context_, text.c_str());
-    webkit_script_message_reply_return_value(reply_, value);
-    g_object_unref(value);
+  std::string_view view() const {
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes_, &size));
+    return {data, size};
   }
 
  private:
-  WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
+  GBytes* bytes_;
+};
+
+// A member of a message object (undefined when it has none).
+class Member {
+ public:
+  Member(JSCValue* object, const char* name) : value_(jsc_value_object_get_property(object, name)) {}
+  ~Member() { g_object_unref(value_); }
+  Member(const Member&) = delete;
+  Member& operator=(const Member&) = delete;
+
+  JSCValue* value() const { return value_; }
+  bool is_text() const { return jsc_value_is_string(value_); }
+  std::string text() const { return is_text() ? std::string(Utf8(value_).view()) : std::string(); }
+  bool is_true() const { return jsc_value_is_boolean(value_) && jsc_value_to_boolean(value_); }
+
+ private:
+  JSCValue* value_;
+};
+
+bool has_member(JSCValue* message, const char* name) {
+  return jsc_value_is_object(message) && jsc_value_object_has_property(message, name);
+}
+
+}  // namespace
+
+// Calls whose texts are still coming in and text answers still being fetched, by call id. A
+// newly shown document drops those of the one before: they would never be finished.
+struct Transfers {
+  struct Incoming {
+    CallAssembly assembly;
+    std::shared_ptr<ScriptReply> reply;
+  };
+  std::map<std::string, Incoming> incoming;
+  std::map<std::string, TextPieces> outgoing;
+  unsigned document = 0;  // counts the documents the view has shown
+};
+
+namespace {
+
+// Where a call's answer goes: to the page's message for the call, and a long text through the
+// transfers, for the page to fetch in pieces.
+struct AnswerRoute {
+  std::shared_ptr<ScriptReply> reply;
+  std::string id;
+  std::weak_ptr<Transfers> transfers;
+  unsigned document;
+
+  void deliver(Answer& answer) const {
+    if (!answer.ok() || !answer.value->is_string() || id.empty() ||
+        answer.value->get_ref<const std::string&>().size() <= answer_piece_bytes)
+      return reply->answer(answer);
+    auto live = transfers.lock();
+    if (!live || live->document != document) return reply->answer(Answer::failure("the calling page has gone"));
+    auto text = std::make_shared<const std::string>(std::move(answer.value->get_ref<std::string&>()));
+    TextPieces pieces(std::move(text), answer_piece_bytes);
+    reply->answer_in_pieces(pieces.count());
+    live->outgoing.insert_or_assign(id, std::move(pieces));
+  }
 };
 
 struct Delivery {
-  std::shared_ptr<PendingReply> pending;
+  AnswerRoute route;
   Answer answer;
 };
 
 // The dispatcher may answer on a worker thread; WebKit is only touched on the main loop.
-void deliver_on_main_loop(std::shared_ptr<PendingReply> pending, Answer answer) {
-  auto delivery = std::make_unique<Delivery>(Delivery{std::move(pending), std::move(answer)});
+void deliver_on_main_loop(AnswerRoute route, Answer answer) {
+  auto delivery = std::make_unique<Delivery>(Delivery{std::move(route), std::move(answer)});
   g_main_context_invoke_full(
       nullptr, G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         auto* delivery = static_cast<Delivery*>(data);
-        delivery->pending->answer(delivery->answer);
+        delivery->route.deliver(delivery->answer);
         return G_SOURCE_REMOVE;
       },
       delivery.release(), [](gpointer data) { std::unique_ptr<Delivery>(static_cast<Delivery*>(data)); });
@@ -82,19 +143,26 @@ void deliver_on_main_loop(std::shared_ptr<PendingReply> pending, Answer answer) 
 }  // namespace
 
 Bridge::Bridge(const AppContext& context, const BridgeKey& key, HostServices services)
-    : dispatcher_(context, key, std::move(services)), key_text_(key.text()) {}
+    : dispatcher_(context, key, std::move(services)), key_(key), transfers_(std::make_shared<Transfers>()) {}
+
+Bridge::~Bridge() = default;
 
 void Bridge::connect(WebKitWebView* view, WebKitUserContentManager* content, std::string window_label) {
   view_ = view;
   window_label_ = std::move(window_label);
   std::string bridge(bridge_script);
-  bridge = replaced(replaced(std::move(bridge), "@BRIDGE_KEY@", key_text_), "@HANDLER_NAME@", handler_name);
+  bridge = replaced(std::move(bridge), "@BRIDGE_KEY@", key_.text());
+  bridge = replaced(std::move(bridge), "@HANDLER_NAME@", handler_name);
+  bridge = replaced(std::move(bridge), "@INLINE_TEXT_LENGTH@", std::to_string(inline_text_length));
+  bridge = replaced(std::move(bridge), "@PIECE_LENGTH@", std::to_string(piece_length));
+  bridge = replaced(std::move(bridge), "@PIECES_IN_FLIGHT@", std::to_string(pieces_in_flight));
   add_script(content, bridge);
   add_script(content, std::string(opener_script));
   add_script(content, std::string(dialog_script));
   webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name, nullptr);
   std::string signal = std::string("script-message-with-reply-received::") + handler_name;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(receive), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(forget_transfers), this);
 }
 
 // The raw handler is visible to every script of every document in the view, so the sender is
@@ -104,22 +172,76 @@ Caller Bridge::caller() const {
   return Caller{window_label_, window_label_, is_app_origin(webkit_web_view_get_uri(view_))};
 }
 
+// A message is a call (JSON text), a piece of a call's text, or the asking for a piece of an
+// answer's text.
 gboolean Bridge::receive(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                          gpointer self) {
   auto& bridge = *static_cast<Bridge*>(self);
-  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
-  gchar* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : g_strdup("");
-  auto parsed = parse_call(text, bridge.caller());
-  g_free(text);
-  if (auto* error = std::get_if<std::string>(&parsed)) {
-    pending->answer(Answer::failure(*error));
-    return TRUE;
-  }
-  bridge.dispatcher_.dispatch(std::move(std::get<Call>(parsed)), [pending](Answer answer) mutable {
-    // Moved on so that the last reference, and WebKit's reply with it, is dropped on the main loop.
-    deliver_on_main_loop(std::move(pending), std::move(answer));
-  });
+  auto answer = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message));
+  if (has_member(message, "piece"))
+    bridge.take_piece(message, *answer);
+  else if (has_member(message, "pull"))
+    bridge.give_piece(message, *answer);
+  else
+    bridge.take_call(message, std::move(answer));
   return TRUE;
+}
+
+void Bridge::forget_transfers(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto& transfers = *static_cast<Bridge*>(self)->transfers_;
+  ++transfers.document;
+  transfers.incoming.clear();
+  transfers.outgoing.clear();
+}
+
+void Bridge::take_call(JSCValue* message, std::shared_ptr<ScriptReply> reply) {
+  auto parsed = jsc_value_is_string(message) ? parse_call(Utf8(message).view(), caller()) : parse_call("", caller());
+  if (auto* error = std::get_if<std::string>(&parsed)) return reply->answer(Answer::failure(*error));
+  auto& call = std::get<Call>(parsed);
+  if (call.texts_to_come.empty()) return run(std::move(call), std::move(reply));
+
+  // Refused before its texts come in, as any call is before its arguments are read.
+  if (auto refused = dispatcher_.refusal(call.command, call.key, call.caller))
+    return reply->answer(Answer::failure(*refused));
+  if (transfers_->incoming.contains(call.id))
+    return reply->answer(Answer::failure("invalid call: call " + quoted_value(call.id) + " is already under way"));
+  auto id = call.id;
+  transfers_->incoming.emplace(std::move(id), Transfers::Incoming{CallAssembly(std::move(call)), std::move(reply)});
+}
+
+void Bridge::take_piece(JSCValue* message, ScriptReply& reply) {
+  auto found = transfers_->incoming.find(Member(message, "call").text());
+  Member piece(message, "piece");
+  if (found == transfers_->incoming.end() || !key_.matches(Member(message, "key").text()) || !piece.is_text())
+    return reply.answer_taken(false);
+  auto& assembly = found->second.assembly;
+  if (Member length(message, "length"); jsc_value_is_number(length.value()))
+    assembly.expect(jsc_value_to_double(length.value()));
+  assembly.add(Utf8(piece.value()).view(), Member(message, "last").is_true());
+  reply.answer_taken(true);
+  if (!assembly.complete()) return;
+  auto incoming = std::move(found->second);
+  transfers_->incoming.erase(found);
+  run(incoming.assembly.take(), std::move(incoming.reply));
+}
+
+void Bridge::give_piece(JSCValue* message, ScriptReply& reply) {
+  auto id = Member(message, "call").text();
+  auto found = transfers_->outgoing.find(id);
+  if (found == transfers_->outgoing.end() || !key_.matches(Member(message, "key").text()))
+    return reply.fail("no answer of call " + quoted_value(id) + " is waiting to be fetched");
+  auto& pieces = found->second;
+  reply.answer_piece(pieces.text(), pieces.next());
+  if (pieces.finished()) transfers_->outgoing.erase(found);
+}
+
+void Bridge::run(Call call, std::shared_ptr<ScriptReply> reply) {
+  AnswerRoute route{std::move(reply), call.id, transfers_, transfers_->document};
+  dispatcher_.dispatch(std::move(call), [route = std::move(route)](Answer answer) mutable {
+    // Moved on so that the last reference, and WebKit's reply with it, is dropped on the main loop.
+    deliver_on_main_loop(std::move(route), std::move(answer));
+  });
 }
 
 }  // namespace lessora::shell

@@ -3,11 +3,34 @@
 #include <memory>
 #include <utility>
 
+#include "dialog_text.hpp"
+
 namespace lessora::shell {
 
 namespace {
 
 using Answer = std::function<void(bool)>;
+
+constexpr int max_text_height = 400;
+
+// The message, wrapped; a tall one scrolls within the dialog, and a very long one is cut short.
+GtkWidget* scrolling_text(const std::string& message) {
+  GtkWidget* text = gtk_label_new(shown_text(message).c_str());
+  gtk_label_set_line_wrap(GTK_LABEL(text), TRUE);
+  gtk_label_set_line_wrap_mode(GTK_LABEL(text), PANGO_WRAP_WORD_CHAR);
+  gtk_label_set_max_width_chars(GTK_LABEL(text), 60);
+  gtk_label_set_selectable(GTK_LABEL(text), TRUE);
+  gtk_label_set_xalign(GTK_LABEL(text), 0.0);
+  gtk_label_set_yalign(GTK_LABEL(text), 0.0);
+
+  GtkWidget* area = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(area), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_propagate_natural_width(GTK_SCROLLED_WINDOW(area), TRUE);
+  gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(area), TRUE);
+  gtk_scrolled_window_set_max_content_height(GTK_SCROLLED_WINDOW(area), max_text_height);
+  gtk_container_add(GTK_CONTAINER(area), text);
+  return area;
+}
 
 // A dialog with the icon beside the text; GTK 3 draws no icon for a message type by itself.
 GtkWidget* new_dialog(GtkWindow* parent, const std::string& title, const std::string& message,
@@ -22,13 +45,8 @@ GtkWidget* new_dialog(GtkWindow* parent, const std::string& title, const std::st
   gtk_container_set_border_width(GTK_CONTAINER(row), 12);
   GtkWidget* icon = gtk_image_new_from_icon_name(icon_name, GTK_ICON_SIZE_DIALOG);
   gtk_widget_set_valign(icon, GTK_ALIGN_START);
-  GtkWidget* text = gtk_label_new(message.c_str());
-  gtk_label_set_line_wrap(GTK_LABEL(text), TRUE);
-  gtk_label_set_max_width_chars(GTK_LABEL(text), 60);
-  gtk_label_set_selectable(GTK_LABEL(text), TRUE);
-  gtk_label_set_xalign(GTK_LABEL(text), 0.0);
   gtk_box_pack_start(GTK_BOX(row), icon, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(row), text, TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(row), scrolling_text(message), TRUE, TRUE, 0);
   gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), row, TRUE, TRUE, 0);
   return dialog;
 }

@@ -41,5 +41,49 @@ TEST(CallParser, RejectsWhatIsNotACall) {
     }
 }
 
+TEST(CallParser, ReadsTheIdAndTheTextsThatFollowInPieces) {
+    const Caller caller{"main", "main", true};
+    auto head = std::get<Call>(parse_call(
+        R"({"cmd":"plugin:fs|write_text_file","args":{"path":"p"},"key":"k","call":"ab-1","texts":["contents","note"]})",
+        caller));
+    EXPECT_EQ(head.id, "ab-1");
+    EXPECT_EQ(head.texts_to_come, (std::vector<std::string>{"contents", "note"}));
+    EXPECT_EQ(head.args, nlohmann::json({{"path", "p"}}));
+
+    auto whole = std::get<Call>(parse_call(R"({"cmd":"x","args":{"path":"p"},"call":"ab-2","texts":[]})", caller));
+    EXPECT_EQ(whole.id, "ab-2");
+    EXPECT_TRUE(whole.texts_to_come.empty());
+}
+
+TEST(CallParser, RejectsTextsThatCannotFollowAndMessagesTooLongToRead) {
+    const Caller caller{"main", "main", true};
+    const std::string malformed = "invalid call: `texts` must list names of arguments that are not given";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"cmd":"x","args":{},"call":"c","texts":"contents"})", malformed},
+        {R"({"cmd":"x","args":{},"call":"c","texts":[7]})", malformed},
+        {R"({"cmd":"x","args":{"contents":""},"call":"c","texts":["contents"]})", malformed},
+        {R"({"cmd":"x","args":{},"call":"c","texts":["contents","contents"]})", malformed},
+        {R"({"cmd":"x","args":[1],"call":"c","texts":["contents"]})", malformed},
+        {R"({"cmd":"x","args":{},"texts":["contents"]})", "invalid call: texts follow a call without an id"},
+    };
+    for (const auto& [message, expected] : cases) {
+        auto parsed = parse_call(message, caller);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << message;
+        EXPECT_EQ(std::get<std::string>(parsed), expected) << message;
+    }
+
+    // However it is nested, a message longer than the limit is refused unread, in a short text.
+    const std::string deep = R"({"cmd":"plugin:fs|read_text_file","args":{"path":"a","options":{"baseDir":)" +
+                             std::string(100000, '[') + "14" + std::string(100000, ']') + "}}}";
+    auto refused = parse_call(deep, caller);
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+    EXPECT_EQ(std::get<std::string>(refused), "invalid call: a message of " + std::to_string(deep.size()) +
+                                                  " bytes is longer than 16384 (long texts travel in pieces)");
+    std::string longest = R"({"cmd":"x","args":{"path":")";
+    longest += std::string(max_call_message_bytes - longest.size() - 3, 'a') + R"("}})";
+    ASSERT_EQ(longest.size(), max_call_message_bytes);
+    EXPECT_TRUE(std::holds_alternative<Call>(parse_call(longest, caller)));
+}
+
 }  // namespace
 }  // namespace lessora

@@ -64,6 +64,50 @@ TEST(Dispatcher, OpenerOpensOnlyMailTelephoneAndWebAddresses) {
     EXPECT_EQ(host.call("plugin:opener|open_url", {{"url", "mailto:x@y.z"}}).error, "no handler for mailto");
 }
 
+TEST(Dispatcher, OpenerOpensOnlyWellFormedAbsoluteAddresses) {
+    RecordingServices shell;
+    Host host(shell.services());
+    const std::vector<std::string> allowed = {"https://example.org/a%20b?q=%C3%BC#top", "https://[::1]:8080/course",
+                                              "http://user@example.org/", "mailto:author@example.org?subject=Hi%20there",
+                                              "tel:+49-30-123456"};
+    const std::vector<std::string> refused = {
+        "https://example.org/a b",       "https://exa mple.org/",          "https://example.org/\nnext",
+        "https://example.org/a\tb",      "https://example.org/\x7f",       "https://example.org/ü",
+        "https://example.org/%zz",       "https://example.org/%4",         "https://",
+        "https:///path",                 "https://example.org:99999/",     "mailto:author@example.org\r\nBcc:x",
+        "tel:+49 30 123456",             "https://example.org/\x01",
+    };
+    for (const auto& url : allowed) EXPECT_TRUE(host.call("plugin:opener|open_url", {{"url", url}}).ok()) << url;
+    for (const auto& url : refused)
+        EXPECT_EQ(host.call("plugin:opener|open_url", {{"url", url}}).error, "Not allowed to open url " + url);
+    EXPECT_EQ(shell.opened, allowed);
+
+    // A long address is named by its start and its length.
+    const std::string endless = "https://example.org/" + std::string(5 * 1024 * 1024, 'a') + " b";
+    auto long_refusal = host.call("plugin:opener|open_url", {{"url", endless}});
+    EXPECT_EQ(long_refusal.error, "Not allowed to open url " + endless.substr(0, 1024) + "… (" +
+                                      std::to_string(endless.size()) + " bytes)");
+    EXPECT_EQ(shell.opened, allowed);
+}
+
+TEST(Dispatcher, RefusalComesBeforeAnyArgumentIsRead) {
+    RecordingServices shell;
+    auto context = build_app_context(DocumentTable::compiled());
+    auto key = BridgeKey::generate();
+    Dispatcher dispatcher(context, key, shell.services());
+    const auto main = test::main_window();
+    EXPECT_EQ(dispatcher.refusal("plugin:fs|write_text_file", key.text(), main), std::nullopt);
+    EXPECT_EQ(dispatcher.refusal("plugin:fs|write_text_file", "0123", main),
+              "Command plugin:fs|write_text_file not allowed by ACL");
+    EXPECT_EQ(dispatcher.refusal("plugin:fs|write_text_file", key.text(), Caller{"main", "main", false}),
+              "Command plugin:fs|write_text_file not allowed by ACL");
+    EXPECT_EQ(dispatcher.refusal("plugin:fs|remove", key.text(), main), "Command plugin:fs|remove not allowed by ACL");
+    EXPECT_EQ(dispatcher.refusal("plugin:fs|read_file", key.text(), main), "Command plugin:fs|read_file not found");
+    Dispatcher without_dialogs(context, key, {});
+    EXPECT_EQ(without_dialogs.refusal("plugin:dialog|message", key.text(), main),
+              "Command plugin:dialog|message not found");
+}
+
 TEST(Dispatcher, FileSystemWorkRunsOffTheCallersThread) {
     std::promise<std::thread::id> answered_on;
     auto answered = answered_on.get_future();

@@ -8,7 +8,7 @@ const { mkdtempSync, writeFileSync, readdirSync, rmSync } = require('node:fs');
 const { tmpdir } = require('node:os');
 const { join } = require('node:path');
 const { launchBrowser, openEditor } = require('../harness');
-const { viewerConstants, serveFolder, openCourse } = require('../course');
+const { hotspot, installPlainViewerHtml, viewerConstants, serveFolder, openCourse } = require('../course');
 const { makePdf } = require('../pdf-fixtures');
 const { pickFiles, waitForSlides, waitForPdfEnd } = require('../slide-files');
 const { seedCourse, exportThroughButton, entryBytes, entryText } = require('../export-package');
@@ -416,4 +416,64 @@ test('the package is the course at the click: what the author changes while it i
   assert.equal(data.pages.value.length, 2);
   assert.deepEqual(await checklistTexts(page), ['Ready to upload!', '1 video(s) are included in the ZIP. Upload directly to your LMS.']);
   editor.expectNoErrors();
+});
+
+test('the texts are the UTF-8 of what the page writes, whole also where JSZip cuts long texts; index.html is the plain build', async () => {
+  const { page } = editor;
+  // JSZip cuts a text it is given every 16384 UTF-16 units. A run of characters outside the Basic
+  // Multilingual Plane, broken once by a letter, has a cut inside a character in one half or the other.
+  const run = `${'😀'.repeat(20000)}a${'😀'.repeat(20000)}`;
+  await seedCourse(page, {
+    title: 'Cuts <1> & "$&"', subtitle: "$' $` {{script}}",
+    slides: [
+      { name: 'Ünité.png', transcript: run, hotspots: [hotspot({ type: 'text', label: '</script>$&', textContent: run })] },
+      { transcript: '<b>$&</b>' },
+    ],
+  });
+  const { zip } = await exportThroughButton(page);
+  await installPlainViewerHtml(page);
+  const texts = await page.evaluate(() => {
+    const course = snapshotCourse();
+    const manifest = courseManifest(course);
+    return {
+      'index.html': plainViewerHtml(course.title, course.subtitle, manifest, courseImages(course), course.animation,
+        readScormOptions(), readXapiOptions()),
+      'manifest.json': JSON.stringify(manifest, null, 2),
+      'transcript.txt': courseTranscript(course),
+      'videos/README.txt': videosReadme([], []),
+    };
+  });
+  assert.ok(texts['transcript.txt'].includes(run) && texts['index.html'].includes(run));
+  for (const [name, text] of Object.entries(texts)) assert.ok((await entryBytes(zip, name)).equals(Buffer.from(text, 'utf8')), name);
+  editor.expectNoErrors();
+});
+
+test('slide images decode alike with the browser\'s base64 decoder and without it', async () => {
+  // Base64 texts as a data address can carry them, and what each decodes to (or that it cannot be read).
+  const decodings = [
+    ['QUJD', [65, 66, 67]], ['QUI=', [65, 66]], ['QQ==', [65]], ['QUI', [65, 66]], ['QQ', [65]], ['QR==', [65]],
+    ['QUJD\r\nREVG', [65, 66, 67, 68, 69, 70]], [' QUJD\t', [65, 66, 67]], ['', []],
+    ['Q', null], ['QQ=', null], ['QU=D', null], ['QUJD=', null], ['@@@', null], ['-_', null], ['QUJD\u00a0', null],
+  ];
+  const decoded = await editor.page.evaluate((texts) => {
+    const decodeAll = () => texts.map((text) => {
+      try {
+        return Array.from(dataUrlBytes(`data:image/png;base64,${text}`, 'unreadable'));
+      } catch (error) {
+        return error.forAuthor && error.message === 'unreadable' ? null : error.message;
+      }
+    });
+    const builtIn = Object.getOwnPropertyDescriptor(Uint8Array, 'fromBase64');
+    const withDecoder = decodeAll();
+    delete Uint8Array.fromBase64;
+    try {
+      return { builtIn: Boolean(builtIn), withDecoder, withoutDecoder: decodeAll() };
+    } finally {
+      Object.defineProperty(Uint8Array, 'fromBase64', builtIn);
+    }
+  }, decodings.map(([text]) => text));
+  assert.ok(decoded.builtIn, 'this Chromium has Uint8Array.fromBase64');
+  const expected = decodings.map(([, bytes]) => bytes);
+  assert.deepEqual(decoded.withDecoder, expected);
+  assert.deepEqual(decoded.withoutDecoder, expected);
 });

@@ -4,7 +4,7 @@
 'use strict';
 const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { existsSync } = require('node:fs');
+const { existsSync, readFileSync } = require('node:fs');
 const { join } = require('node:path');
 const { until, makeHome, serveRemote, startDriven } = require('./desktop');
 
@@ -18,6 +18,16 @@ const remotePage = `<!doctype html><html><head><meta charset="utf-8"><title>Else
         .then(JSON.parse, function (error) { return { rejected: String(error) }; })
     : Promise.resolve({ noHandler: true });
 </script></body></html>`;
+
+// The bridge's piece sizes: UTF-16 units of a text piece from the page, bytes of an answer's
+// piece, and the longest text that travels inside a call's own message.
+const pagePiece = 128 * 1024;
+const answerPiece = 256 * 1024;
+const inlineText = 1024;
+
+// A text given as [unit, count] parts, built the same way here and in the page.
+const textOf = (spec) => spec.map(([unit, count]) => unit.repeat(count)).join('');
+const makeTextInPage = 'function makeText(spec) { return spec.map(function (part) { return part[0].repeat(part[1]); }).join(""); }';
 
 describe('the invoke bridge', () => {
   let home;
@@ -116,5 +126,110 @@ describe('the invoke bridge', () => {
     }
     assert.ok(!existsSync(join(home.appData, 'Remote')));
     assert.equal(await browser.run('return typeof window.__HOST_INTERNALS__'), 'object');
+  });
+
+  const inAppData = (path) => join(home.appData, path);
+
+  test('texts around the piece sizes, and characters across their boundaries, reach the file and come back unchanged', async () => {
+    await browser.navigate('lessora://localhost/probe.html');
+    const cases = [
+      [['a', inlineText]], [['a', inlineText + 1]],
+      [['a', pagePiece - 1]], [['a', pagePiece]], [['a', pagePiece + 1]], [['b', 2 * pagePiece + 1]],
+      [['a', pagePiece - 1], ['🙂', 3]], [['a', pagePiece - 2], ['🙂', 2]], [['é', pagePiece + 7]],
+      [['a', answerPiece - 1], ['é', 2]], [['a', answerPiece - 2], ['日', 2]], [['a', answerPiece - 3], ['🙂', 2]],
+      [['a', answerPiece], ['b', 1]],
+      [['Küchen­planung – 日本語 ✓ "quoted"\n\\ ', 40000]],
+      [['a\u0000', 70000]], [['\u0000', answerPiece + 5]],
+    ];
+    assert.deepEqual(await browser.settle('window.__HOST_INTERNALS__.invoke("plugin:fs|mkdir", { path: "Pieces", options: { baseDir: 14, recursive: true } })'), { value: null });
+    for (const [index, spec] of cases.entries()) {
+      const path = `Pieces/${index}.txt`;
+      const outcome = await browser.settle(`(function () {
+        ${makeTextInPage}
+        var text = makeText(args[0]);
+        var invoke = window.__HOST_INTERNALS__.invoke;
+        var options = { baseDir: 14 };
+        return invoke('plugin:fs|write_text_file', { path: args[1], contents: text, options: options })
+          .then(function () { return invoke('plugin:fs|read_text_file', { path: args[1], options: options }); })
+          .then(function (back) { return back === text ? 'unchanged' : 'changed: ' + back.length + ' units for ' + text.length; });
+      })()`, spec, path);
+      const label = JSON.stringify(spec.map(([unit, count]) => [unit.slice(0, 8), count]));
+      assert.deepEqual(outcome, { value: 'unchanged' }, label);
+      assert.ok(readFileSync(inAppData(path)).equals(Buffer.from(textOf(spec))), label);
+    }
+  });
+
+  test('many calls in flight, long and short, are each answered with their own answer', async () => {
+    await browser.navigate('lessora://localhost/probe.html');
+    const outcome = await browser.settle(`(function () {
+      ${makeTextInPage}
+      var invoke = window.__HOST_INTERNALS__.invoke;
+      var options = { baseDir: 14 };
+      function textFor(i) { return makeText([['call ' + i + ' ', i % 3 === 0 ? 60000 : 3]]); }
+      var numbers = [];
+      for (var i = 0; i < 30; i++) numbers.push(i);
+      return invoke('plugin:fs|mkdir', { path: 'Many', options: { baseDir: 14, recursive: true } }).then(function () {
+        return Promise.all(numbers.map(function (i) {
+          if (i % 5 === 4) {
+            return invoke('plugin:fs|remove', { path: 'Many', contents: textFor(i), options: options })
+              .then(function () { return 'answered'; }, function (error) { return error; });
+          }
+          return invoke('plugin:fs|write_text_file', { path: 'Many/' + i + '.txt', contents: textFor(i), options: options });
+        }));
+      }).then(function (writes) {
+        return Promise.all(numbers.map(function (i) {
+          if (i % 5 === 4) return writes[i];
+          return invoke('plugin:fs|read_text_file', { path: 'Many/' + i + '.txt', options: options })
+            .then(function (back) { return back === textFor(i) ? 'own text' : 'another text'; });
+        }));
+      });
+    })()`);
+    const expected = Array.from({ length: 30 }, (_, i) => (i % 5 === 4 ? 'Command plugin:fs|remove not allowed by ACL' : 'own text'));
+    assert.deepEqual(outcome, { value: expected });
+    assert.ok(readFileSync(inAppData('Many/3.txt'), 'utf8').startsWith('call 3 call 3 '));
+  });
+
+  test('a long call that fails midway rejects with its error and touches nothing, and the bridge goes on', async () => {
+    await browser.navigate('lessora://localhost/probe.html');
+    const invokeLong = (command, path, options) => browser.settle(`(function () {
+      ${makeTextInPage}
+      return window.__HOST_INTERNALS__.invoke(args[0], { path: args[1], contents: makeText([['x', 3 * 128 * 1024]]), options: args[2] });
+    })()`, command, path, options);
+    assert.deepEqual(await invokeLong('plugin:fs|rename', 'Lessora/refused.txt', { baseDir: 14 }),
+      { error: 'Command plugin:fs|rename not allowed by ACL' });
+    assert.deepEqual(await invokeLong('plugin:fs|write_text_file', 'Course.txt', { baseDir: 21 }),
+      { error: `forbidden path: ${join(home.root, 'Course.txt')}` });
+    const missingFolder = await invokeLong('plugin:fs|write_text_file', 'No such folder/projects.json', { baseDir: 14 });
+    assert.match(missingFolder.error, /^failed to open file at path: .*No such folder\/projects\.json with error: /);
+    const badBase = await invokeLong('plugin:fs|write_text_file', 'Lessora/bad.txt', { baseDir: 99 });
+    assert.match(badBase.error, /^invalid args `options` for command plugin:fs\|write_text_file: baseDir 99 /);
+    assert.ok(!existsSync(inAppData('Lessora/refused.txt')) && !existsSync(inAppData('Lessora/bad.txt')));
+    assert.ok(!existsSync(join(home.root, 'Course.txt')));
+    assert.deepEqual(await browser.settle('window.__HOST_INTERNALS__.invoke("plugin:fs|mkdir", { path: "After", options: { baseDir: 14, recursive: true } })'), { value: null });
+  });
+
+  test('a reload in the middle of long calls leaves no half-written file, and the new page\'s calls work', async () => {
+    await browser.navigate('lessora://localhost/probe.html');
+    const big = [['reload ', 3 * 1024 * 1024]];
+    assert.deepEqual(await browser.settle(`(function () {
+      ${makeTextInPage}
+      return window.__HOST_INTERNALS__.invoke('plugin:fs|write_text_file', { path: 'Lessora/read-while-reloading.txt', contents: makeText(args[0]), options: { baseDir: 14 } });
+    })()`, big), { value: null });
+    await browser.run(`${makeTextInPage}
+      var invoke = window.__HOST_INTERNALS__.invoke;
+      invoke('plugin:fs|write_text_file', { path: 'Lessora/written-while-reloading.txt', contents: makeText(arguments[0]), options: { baseDir: 14 } });
+      invoke('plugin:fs|read_text_file', { path: 'Lessora/read-while-reloading.txt', options: { baseDir: 14 } });
+      window.oldDocument = true;
+      setTimeout(function () { location.reload(); }, 30);`, big);
+    await until('the reloaded page', () => browser.run('return document.readyState === "complete" && !window.oldDocument').catch(() => false));
+    const written = inAppData('Lessora/written-while-reloading.txt');
+    if (existsSync(written)) assert.ok(readFileSync(written).equals(Buffer.from(textOf(big))), 'written whole or not at all');
+    const back = await browser.settle(`(function () {
+      ${makeTextInPage}
+      var text = makeText(args[0]);
+      return window.__HOST_INTERNALS__.invoke('plugin:fs|read_text_file', { path: 'Lessora/read-while-reloading.txt', options: { baseDir: 14 } })
+        .then(function (back) { return back === text; });
+    })()`, big);
+    assert.deepEqual(back, { value: true });
   });
 });

@@ -142,8 +142,8 @@ function childPids(pid) {
     .split(' ').filter(Boolean).map(Number));
 }
 
-// WebKitWebDriver with one session on the driven program.
-async function startDriven(home) {
+// WebKitWebDriver with one session on the driven program (or another build of it).
+async function startDriven(home, { program = drivenProgram } = {}) {
   const port = await new Promise((resolve) => {
     const probe = createServer();
     probe.listen(0, '127.0.0.1', () => { const { port: free } = probe.address(); probe.close(() => resolve(free)); });
@@ -161,7 +161,7 @@ async function startDriven(home) {
   };
   await until('WebKitWebDriver', () => fetch(base + '/status').then(() => true, () => false));
   const created = await request('POST', '/session', {
-    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: drivenProgram, args: [] } } },
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: program, args: [] } } },
   });
   const session = `/session/${created.sessionId}`;
   const element = async (selector) => {

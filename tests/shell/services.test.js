@@ -50,6 +50,17 @@ describe('the host services', () => {
     await pressInDialog('Escape');
   });
 
+  test('a 200 KB alert opens in a dialog that fits on the screen and scrolls, and Esc closes it', async () => {
+    await browser.run('alert(arguments[0]);', 'A very long message, '.repeat(10000));
+    try {
+      const shape = windowGeometry(await until('the dialog', dialogWindow));
+      assert.ok(shape.width < 1200 && shape.height < 800, JSON.stringify(shape));
+      assert.equal(await browser.run('return document.title'), 'Lessora');
+    } finally {
+      await pressInDialog('Escape');
+    }
+  });
+
   test('confirm answers with a promise of the author\'s choice', async () => {
     for (const [key, answer] of [['Return', true], ['Escape', false]]) {
       await browser.run('window.confirmed = confirm("Delete this project?").then(function (yes) { return { yes: yes }; });');
@@ -99,5 +110,16 @@ describe('the host services', () => {
     await until('the second download', () => contents('Course (1).zip') === 'the second course');
     assert.equal(contents('Course.zip'), 'the first course');
     assert.deepEqual(readdirSync(home.downloads).sort(), ['Course (1).zip', 'Course.zip']);
+  });
+
+  test('a download whose name is too long for the file system lands under a shortened name with its extension', async () => {
+    await browser.run(`
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob(['the long course'], { type: 'application/zip' }));
+      link.download = arguments[0];
+      link.click();`, `${'Kurs_'.repeat(60)}.zip`);
+    const shortened = `${'Kurs_'.repeat(60).slice(0, 251)}.zip`;
+    const file = join(home.downloads, shortened);
+    await until('the long-named download', () => existsSync(file) && readFileSync(file, 'utf8') === 'the long course');
   });
 });

@@ -1,5 +1,5 @@
 // The shell's display-free rules: which document answers a request, which addresses are the
-// app's own, and where a download is saved.
+// app's own, where a download is saved, and how much of a message a dialog shows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app_origin.hpp"
+#include "dialog_text.hpp"
 #include "document_lookup.hpp"
 #include "download_names.hpp"
 
@@ -67,6 +68,35 @@ TEST(DownloadNames, NumbersGoBeforeTheExtension) {
   EXPECT_EQ(numbered_file_name("my.course.zip", 1), "my.course (1).zip");
 }
 
+TEST(DownloadNames, ANameTooLongIsCutBeforeItsExtension) {
+  struct Case {
+    std::string name;
+    int attempt;
+    std::string expected;
+  };
+  const std::string a300(300, 'a');
+  std::string e200;
+  for (int i = 0; i < 200; ++i) e200 += "é";
+  const std::vector<Case> cases{
+      {a300 + ".zip", 0, std::string(251, 'a') + ".zip"},
+      {a300 + ".zip", 1, std::string(247, 'a') + " (1).zip"},
+      {a300 + ".zip", 12, std::string(246, 'a') + " (12).zip"},
+      // A two-byte character is never cut in half.
+      {e200 + ".zip", 0, e200.substr(0, 250) + ".zip"},
+      {e200 + ".zip", 12, e200.substr(0, 246) + " (12).zip"},
+      // An extension that leaves no room is cut like the rest of the name.
+      {"a." + a300, 0, "a." + std::string(253, 'a')},
+      {"a." + a300, 3, "a." + std::string(249, 'a') + " (3)"},
+      {std::string(255, 'b'), 0, std::string(255, 'b')},
+      {"Course.zip", 2, "Course (2).zip"},
+  };
+  for (const auto& c : cases) {
+    auto name = numbered_file_name(c.name, c.attempt, 255);
+    EXPECT_EQ(name, c.expected) << c.name.size() << " bytes, attempt " << c.attempt;
+    EXPECT_LE(name.size(), 255u);
+  }
+}
+
 TEST(DownloadNames, SuggestedNamesCannotLeaveTheFolder) {
   EXPECT_EQ(plain_file_name("Course.zip"), "Course.zip");
   EXPECT_EQ(plain_file_name("../../.bashrc"), ".bashrc");
@@ -102,6 +132,17 @@ TEST_F(DownloadFolder, EarlierFilesAreNeverReplaced) {
   EXPECT_EQ(text, "first");
 }
 
+TEST_F(DownloadFolder, ANameLongerThanTheFileSystemTakesStillLands) {
+  const std::string name = std::string(300, 'c') + ".zip";
+  auto first = reserve_download_file(folder_, name);
+  auto second = reserve_download_file(folder_, name);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->filename(), std::string(251, 'c') + ".zip");
+  EXPECT_EQ(second->filename(), std::string(247, 'c') + " (1).zip");
+  EXPECT_TRUE(std::filesystem::is_regular_file(*first));
+  EXPECT_TRUE(std::filesystem::is_regular_file(*second));
+}
+
 TEST_F(DownloadFolder, AMissingFolderIsMadeAndAnUnwritableOneAnswersNone) {
   auto path = reserve_download_file(folder_ / "Downloads", "Course.zip");
   ASSERT_TRUE(path);
@@ -110,6 +151,18 @@ TEST_F(DownloadFolder, AMissingFolderIsMadeAndAnUnwritableOneAnswersNone) {
 
   std::ofstream(folder_ / "file") << "not a folder";
   EXPECT_FALSE(reserve_download_file(folder_ / "file", "Course.zip"));
+}
+
+TEST(DialogText, ALongMessageIsCutBetweenCharactersWithAnEllipsis) {
+  EXPECT_EQ(shown_text("The course was saved."), "The course was saved.");
+  EXPECT_EQ(shown_text(""), "");
+  const std::string longest(max_shown_characters, 'x');
+  EXPECT_EQ(shown_text(longest), longest);
+  EXPECT_EQ(shown_text(longest + "y"), longest + "…");
+  std::string wide;
+  for (std::size_t i = 0; i < 3 * max_shown_characters; ++i) wide += "日";
+  EXPECT_EQ(shown_text(wide), wide.substr(0, 3 * max_shown_characters) + "…");
+  EXPECT_EQ(shown_text(std::string(200 * 1024, 'm')).size(), max_shown_characters + std::string("…").size());
 }
 
 }  // namespace
