@@ -1,35 +1,29 @@
 // Launch benchmark: the time from starting the Lessora program to its window first showing the
-// drawn dashboard, beside a bare WebKitGTK window that loads the same page from a custom scheme.
-// Both are timed by the same outside watcher (first_draw.c: the first picture of the program's
-// window with more than a few colours), in alternating runs after one warm-up run each. Both run
-// without a network, so that neither waits on a name server for the page's library addresses.
+// drawn dashboard, beside the bare WebKitGTK window (bare_webkit.c) that loads the same page from
+// its custom scheme. Both are timed by the same outside watcher (the bare program's
+// --time-first-draw: the first picture of the program's window with more than a few colours), in
+// alternating runs after one warm-up run each. Both run without a network, so that neither waits
+// on a name server for the page's library addresses.
 //
-//   xvfb-run -a -s "-screen 0 1400x1000x24" node bench/launch.js --bare PROGRAM [--runs N]
+//   xvfb-run -a -s "-screen 0 1400x1000x24" node bench/launch.js [--runs N]
 //
-// PROGRAM is the bare window; it is given the built page's path (dist/builder.html) as its one
-// argument. Target: Lessora within 1.1 times the bare window.
+// Target: Lessora within 1.1 times the bare window.
 'use strict';
 const { execFileSync } = require('node:child_process');
-const { mkdtempSync, rmSync, existsSync } = require('node:fs');
-const { tmpdir, loadavg } = require('node:os');
+const { existsSync } = require('node:fs');
+const { loadavg } = require('node:os');
 const { join } = require('node:path');
 const { parseArgs } = require('node:util');
 const { makeHome } = require('../tests/shell/desktop');
 
 const root = join(__dirname, '..');
 const lessora = join(root, 'build', 'src', 'shell', 'lessora');
+const bare = join(root, 'build', 'bench', 'bare-webkit');
 const page = join(root, 'dist', 'builder.html');
 
-function buildWatcher(dir) {
-  const watcher = join(dir, 'first-draw');
-  const x11 = execFileSync('pkg-config', ['--cflags', '--libs', 'x11'], { encoding: 'utf8' }).trim().split(/\s+/);
-  execFileSync('cc', ['-O2', '-std=c11', '-o', watcher, join(__dirname, 'first_draw.c'), ...x11]);
-  return watcher;
-}
-
 // Milliseconds from the start of `command` to its first drawn window, in a home of its own.
-function firstDraw(watcher, home, command) {
-  const out = execFileSync('unshare', ['--net', watcher, ...command], { env: home.env, encoding: 'utf8' });
+function firstDraw(home, command) {
+  const out = execFileSync('unshare', ['--net', bare, '--time-first-draw', ...command], { env: home.env, encoding: 'utf8' });
   return Number(out.trim());
 }
 
@@ -40,20 +34,17 @@ function median(values) {
 }
 
 function main() {
-  const { values } = parseArgs({ options: { bare: { type: 'string' }, runs: { type: 'string', default: '10' } } });
-  if (!values.bare) throw new Error('usage: node bench/launch.js --bare PROGRAM [--runs N]');
-  for (const file of [lessora, page, values.bare]) if (!existsSync(file)) throw new Error(`missing ${file}: build first`);
+  const { values } = parseArgs({ options: { runs: { type: 'string', default: '10' } } });
+  for (const file of [lessora, page, bare]) if (!existsSync(file)) throw new Error(`missing ${file}: build first`);
   const runs = Number(values.runs);
-  const dir = mkdtempSync(join(tmpdir(), 'lessora-launch-'));
   const homes = { lessora: makeHome(), bare: makeHome() };
   try {
-    const watcher = buildWatcher(dir);
-    const commands = { lessora: [lessora], bare: [values.bare, page] };
+    const commands = { lessora: [lessora], bare: [bare, page] };
     const times = { lessora: [], bare: [] };
-    for (const name of Object.keys(commands)) firstDraw(watcher, homes[name], commands[name]);
+    for (const name of Object.keys(commands)) firstDraw(homes[name], commands[name]);
     for (let run = 0; run < runs; run++) {
       const order = run % 2 ? ['bare', 'lessora'] : ['lessora', 'bare'];
-      for (const name of order) times[name].push(firstDraw(watcher, homes[name], commands[name]));
+      for (const name of order) times[name].push(firstDraw(homes[name], commands[name]));
     }
     const lessoraMedian = median(times.lessora);
     const bareMedian = median(times.bare);
@@ -63,7 +54,6 @@ function main() {
     console.log(`ratio ${(lessoraMedian / bareMedian).toFixed(2)} (target 1.1)`);
   } finally {
     for (const home of Object.values(homes)) home.remove();
-    rmSync(dir, { recursive: true, force: true });
   }
 }
 
