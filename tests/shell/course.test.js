@@ -11,7 +11,7 @@ const { tmpdir } = require('node:os');
 const { join } = require('node:path');
 const { createHash } = require('node:crypto');
 const validateStatement = require('xapi-validation').default;
-const { until, makeHome, startDriven, windowsTitled, closeWindow, xdotool } = require('./desktop');
+const { until, makeHome, startDriven, windowsTitled, dragWithPointer, closeWindow, xdotool } = require('./desktop');
 const { startLibraryProxy } = require('./library-proxy');
 const { root, libraryFiles, launchBrowser } = require('../harness');
 const { makePdf } = require('../pdf-fixtures');
@@ -126,13 +126,10 @@ describe('a course from start to finish in the real window', () => {
 
     assert.ok(proxy.requests.some((r) => r.status === 200 && r.url === pdfWorker), 'the PDF worker came through the proxy');
 
-    // The last row dragged onto the first becomes the cover. The drag's events are the page's own:
-    // under Xvfb without a window manager a GTK drag of the X pointer finds no drop target.
+    // The last row dragged by its sign onto the first becomes the cover.
     await browser.click('.step-tab[data-step="2"]');
-    await run(`var rows = document.querySelectorAll('#slideOrderList .slide-order-item');
-      var transfer = new DataTransfer();
-      function fire(row, type) { row.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true })); }
-      fire(rows[3], 'dragstart'); fire(rows[0], 'dragover'); fire(rows[0], 'drop'); fire(rows[3], 'dragend');`);
+    await dragWithPointer(browser, mainWindow, '#slideOrderList .slide-order-item:nth-child(4) .order-drag',
+      '#slideOrderList .slide-order-item:nth-child(1)');
     const order = [imported[3], ...imported.slice(0, 3)];
     await untilPage('the new order', 'JSON.stringify(slides.map(function (s) { return s.name; })) === arguments[0]', JSON.stringify(order));
 

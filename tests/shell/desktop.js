@@ -89,6 +89,30 @@ function screenshotColours(id, file) {
   return Number(execFileSync('convert', [file, '-format', '%k', 'info:'], { encoding: 'utf8' }));
 }
 
+// Drags with the X pointer, in small steps as a hand does, from the centre of the element `from`
+// finds in the window `id` onto the centre of the element `to` finds. The web view's drag and drop
+// runs through GTK, which the driver's own pointer never reaches.
+async function dragWithPointer(browser, id, from, to) {
+  const centre = (selector) => browser.run(`var box = document.querySelector(arguments[0]).getBoundingClientRect();
+    return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];`, selector);
+  const origin = windowGeometry(id);
+  const [start, end] = [await centre(from), await centre(to)];
+  const at = (x, y) => [String(origin.x + x), String(origin.y + y)];
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  xdotool('mousemove', '--sync', ...at(...start), 'mousedown', '1');
+  await pause(200);
+  for (let step = 1; step <= 20; step++) {
+    xdotool('mousemove', ...at(Math.round(start[0] + ((end[0] - start[0]) * step) / 20), Math.round(start[1] + ((end[1] - start[1]) * step) / 20)));
+    await pause(50);
+  }
+  // A short hover on the target, so that its answer to the drag has come back before the drop.
+  for (const nudge of [1, 0, 1, 0]) {
+    xdotool('mousemove', ...at(end[0] + nudge, end[1]));
+    await pause(200);
+  }
+  xdotool('mouseup', '1');
+}
+
 function closeWindow(id) {
   execFileSync(sendClose, [id]);
 }
@@ -191,6 +215,6 @@ async function startDriven(home, { program = drivenProgram } = {}) {
 }
 
 module.exports = {
-  until, makeHome, windowsTitled, windowGeometry, screenshotColours, closeWindow, startProgram,
+  until, makeHome, windowsTitled, windowGeometry, screenshotColours, dragWithPointer, closeWindow, startProgram,
   serveRemote, startDriven, xdotool,
 };
