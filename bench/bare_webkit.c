@@ -164,6 +164,8 @@ static int time_first_draw(char **command) {
   double start = now_ms();
   pid_t child = fork();
   if (child == 0) {
+    // The standard output carries the time alone.
+    if (freopen("/dev/null", "w", stdout) == NULL) _exit(127);
     execvp(command[0], command);
     perror("bare-webkit: cannot start the program");
     _exit(127);
