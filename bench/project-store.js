@@ -1,9 +1,9 @@
 // Saves and reopens a 100-slide project (slides of about 0.35 MB, a list of about 35 MB): in
 // headless Chromium with local storage, and in the real window through the host, each beside
 // writing and reading the same bytes with Node. Run by hand, on a display for the host part:
-//   xvfb-run -a -s "-screen 0 1400x1000x24" node bench/project-store.js [slides]
+//   xvfb-run -a -s "-screen 0 1400x1000x24" node bench/project-store.js [slides] [runs]
 // with LESSORA_DRIVEN naming the driven build (build/tests/shell/lessora-driven).
-// Target: the host's save within 1.5x of Node's write of the same bytes.
+// Target: the host's save, and its read at start, within 1.5x of Node's write and read of the same bytes.
 'use strict';
 const { openSync, writeSync, fsyncSync, closeSync, readFileSync, mkdtempSync, rmSync } = require('node:fs');
 const { tmpdir, loadavg, cpus } = require('node:os');
@@ -12,6 +12,8 @@ const { launchBrowser, openEditor } = require('../tests/harness');
 const { makeHome, startDriven } = require('../tests/shell/desktop');
 
 const slideCount = Number(process.argv[2] || 100);
+const runs = Number(process.argv[3] || 5);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Fills the editor with `count` slides of noise (PNG data addresses of about 0.35 MB each).
 function fillEditor(count) {
@@ -31,29 +33,10 @@ function fillEditor(count) {
   return slides.reduce(function (sum, s) { return sum + s.dataUrl.length; }, 0);
 }
 
-// Where a write's time goes in the bridge: the page's JSON text of the call, the same message sent
-// with a wrong key (WebKit's transfer and the host's parse of the call, refused before any work),
-// and the whole write.
-async function timedBridgeParts(text) {
-  var args = { path: 'Lessora/bridge-only.json', contents: text, options: { baseDir: 14 } };
-  var t0 = performance.now();
-  var message = JSON.stringify({ cmd: 'plugin:fs|write_text_file', args: args, options: null, key: '0' });
-  var stringify = performance.now() - t0;
-  t0 = performance.now();
-  await window.webkit.messageHandlers.lessoraBridge.postMessage(message);
-  var refused = performance.now() - t0;
-  t0 = performance.now();
-  await window.__HOST_INTERNALS__.invoke('plugin:fs|write_text_file', args);
-  var whole = performance.now() - t0;
-  t0 = performance.now();
-  var back = await window.__HOST_INTERNALS__.invoke('plugin:fs|read_text_file', { path: args.path, options: { baseDir: 14 } });
-  return { stringify: stringify, refused: refused, whole: whole, read: performance.now() - t0, same: back === text };
-}
-
-// From the click to the record in the list, and to the host's answer of the write.
+// From the click on "Save & Exit" to the record in the list, and to the host's answer of the write.
 async function timedSave() {
   var started = performance.now();
-  saveAndExit();
+  document.querySelector('.stepper-actions button[onclick="saveAndExit()"]').click();
   await projectStoreQueue;
   var listed = performance.now();
   await projectsWriteQueue;
@@ -98,6 +81,9 @@ async function inChromium() {
   }
 }
 
+// The editor's project saved `runs` times over, each save beside Node writing the same bytes; then
+// the page loaded `runs` times, each time reading the file as the start-up read does, beside Node
+// reading and parsing it. The saves after the first replace the record in place: the same bytes.
 async function inHost() {
   const home = makeHome();
   let driven;
@@ -106,25 +92,36 @@ async function inHost() {
     await driven.navigate('lessora://localhost/builder.html');
     await driven.settle('projectStoreQueue');
     await driven.run(`newProject(); return (${fillEditor})(arguments[0]);`, slideCount);
-    const save = (await driven.settle(`(${timedSave})()`)).value;
-    const text = readFileSync(join(home.appData, 'Lessora', 'projects.json'), 'utf8');
-    const node = nodeWrite(text);
-    const parts = (await driven.settle(`(${timedBridgeParts})(JSON.stringify(getSavedProjects()))`)).value;
-    console.log(`Host: projects file ${(Buffer.byteLength(text) / 1e6).toFixed(1)} MB; save: in the list ${ms(save.listed)}, ` +
-      `written ${ms(save.written)}; Node write+fsync ${ms(node.written)}; ratio ${(save.written / node.written).toFixed(2)} (target 1.5)`);
-    console.log(`Host bridge, the same text: the call's JSON in the page ${ms(parts.stringify)}; sent and parsed, refused at once ` +
-      `${ms(parts.refused)}; the whole write ${ms(parts.whole)}; read back ${ms(parts.read)} (${parts.same ? 'unchanged' : 'CHANGED'})`);
-    await driven.navigate('lessora://localhost/builder.html');
-    await driven.settle('projectStoreQueue');
-    const reopen = (await driven.settle(`(async function () {
-      var t0 = performance.now();
-      var list = await _hostReadProjects();
-      var read = performance.now() - t0;
-      loadProject(list[0].id);
-      return { read: read, opened: performance.now() - t0 };
-    })()`)).value;
-    console.log(`Host: reopen: read and parsed ${ms(reopen.read)}, editor filled ${ms(reopen.opened)}; ` +
-      `Node read+parse ${ms(node.read)}; ratio ${(reopen.read / node.read).toFixed(2)}`);
+    const saves = [];
+    const nodeRuns = [];
+    let text;
+    for (let n = 0; n < runs; n++) {
+      await driven.run('showEditor();');
+      saves.push((await driven.settle(`(${timedSave})()`)).value);
+      text = readFileSync(join(home.appData, 'Lessora', 'projects.json'), 'utf8');
+      nodeRuns.push(nodeWrite(text));
+    }
+    const reads = [];
+    for (let n = 0; n < runs; n++) {
+      await driven.navigate('lessora://localhost/builder.html');
+      await driven.settle('projectStoreQueue');
+      reads.push((await driven.settle(`(async function () {
+        var t0 = performance.now();
+        var list = await _hostReadProjects();
+        var read = performance.now() - t0;
+        loadProject(list[0].id);
+        return { read: read, opened: performance.now() - t0, slides: list[0].slides.length };
+      })()`)).value);
+    }
+    const save = median(saves.map((r) => r.written));
+    const write = median(nodeRuns.map((r) => r.written));
+    const read = median(reads.map((r) => r.read));
+    const nodeRead = median(nodeRuns.map((r) => r.read));
+    console.log(`Host: projects file ${(Buffer.byteLength(text) / 1e6).toFixed(1)} MB, ${reads[0].slides} slides, ${runs} runs, medians`);
+    console.log(`Host: save, click to the write's answer ${ms(save)} (in the list ${ms(median(saves.map((r) => r.listed)))}); ` +
+      `Node write+fsync ${ms(write)}; ratio ${(save / write).toFixed(2)} (target 1.5) [${saves.map((r) => r.written.toFixed(0)).join(', ')}]`);
+    console.log(`Host: read at start, read and parsed ${ms(read)} (editor filled ${ms(median(reads.map((r) => r.opened)))}); ` +
+      `Node read+parse ${ms(nodeRead)}; ratio ${(read / nodeRead).toFixed(2)} [${reads.map((r) => r.read.toFixed(0)).join(', ')}]`);
   } finally {
     await driven?.quit();
     home.remove();
