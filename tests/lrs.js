@@ -1,10 +1,18 @@
 // A stand-in learning record store on the loopback address: records every request (preflights
-// included) and answers as an LRS would, or refuses, or never answers.
+// included) and answers as an LRS would, or refuses, or never answers, or answers late.
 'use strict';
 const http = require('node:http');
 
+function answerPreflight(res, cors) {
+  res.writeHead(204, {
+    ...cors, 'Access-Control-Allow-Methods': 'POST',
+    'Access-Control-Allow-Headers': 'Content-Type, X-Experience-API-Version, Authorization',
+  });
+  res.end();
+}
+
 // `mode` (settable on the result): "ok" answers each statement with its id list, "refuse" with 500,
-// "hang" never answers.
+// "hang" never answers, "slow" answers as "ok" but each preflight only after a second.
 function startLrs({ mode = 'ok' } = {}) {
   const requests = [];
   const hanging = [];
@@ -19,11 +27,8 @@ function startLrs({ mode = 'ok' } = {}) {
       });
       const cors = { 'Access-Control-Allow-Origin': '*' };
       if (req.method === 'OPTIONS') {
-        res.writeHead(204, {
-          ...cors, 'Access-Control-Allow-Methods': 'POST',
-          'Access-Control-Allow-Headers': 'Content-Type, X-Experience-API-Version, Authorization',
-        });
-        res.end();
+        if (lrs.mode === 'slow') setTimeout(() => answerPreflight(res, cors), 1000);
+        else answerPreflight(res, cors);
       } else if (lrs.mode === 'hang') {
         hanging.push(res);
       } else if (lrs.mode === 'refuse') {

@@ -194,8 +194,9 @@ function xapiStatement(verbId) {
   return statement;
 }
 
-// Started and never awaited; a refused or failed request is dropped. The Authorization value
-// is a credential: it goes into the header and nowhere else.
+// Started and never awaited; a refused or failed request is dropped. Kept alive, so that the
+// statements of the last page still arrive when the learner leaves right after it. The
+// Authorization value is a credential: it goes into the header and nowhere else.
 function xapiSend(verbId) {
   if (!xapiOn()) return;
   if (verbId === 'completed') {
@@ -206,7 +207,7 @@ function xapiSend(verbId) {
     var headers = { 'Content-Type': 'application/json', 'X-Experience-API-Version': '1.0.3' };
     if (xapi.auth) headers.Authorization = String(xapi.auth);
     fetch(statementsAddress(), {
-      method: 'POST', headers: headers, body: JSON.stringify(xapiStatement(verbId))
+      method: 'POST', headers: headers, body: JSON.stringify(xapiStatement(verbId)), keepalive: true
     }).catch(function () {});
   } catch (e) {
     // The request could not even start (a malformed address or header): nothing to report.

@@ -45,6 +45,7 @@ function courses(lrs, closedPort) {
     noEndpoint: { slides: [[], []], scorm: scormOff('open'), xapi: xapi('', 'Basic abc') },
     off: { slides: [[], []], scorm: scormOff('open'), xapi: { enabled: false } },
     curl: { ...threePages, animation: 'curl', xapi: xapi(lrs.origin) },
+    leaving: { slides: [[]], scorm: scormOff('lastpage'), xapi: xapi(lrs.origin, auth) },
   };
 }
 
@@ -257,6 +258,18 @@ test('an LRS that refuses, never answers or cannot be reached changes nothing fo
       await view.close();
     }, mode);
   }
+});
+
+test('statements started just before the learner leaves still reach the LRS', async () => {
+  await withCourse('leaving', async (course) => {
+    const view = await openCourse(course.url);
+    assert.deepEqual(await view.sent(), ['launched', 'progressed 1', 'completed']);
+    // The LRS holds each preflight for a second, so all three are still on their way.
+    await view.page.goto('about:blank');
+    const posts = await waitForPosts(lrs, 3);
+    assert.deepEqual(posts.map((post) => JSON.parse(post.body).verb.display['en-US']).sort(), ['completed', 'launched', 'progressed']);
+    await view.close();
+  }, 'slow');
 });
 
 test('xAPI without an endpoint, or switched off, sends nothing', async () => {
