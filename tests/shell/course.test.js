@@ -231,13 +231,13 @@ describe('a course from start to finish in the real window', () => {
           await nextPage(lms.course);
           await showing(page);
         }
-        // The learner stays until the statements have gone out: leaving drops requests in flight.
+        await lms.page.evaluate(() => document.getElementById('course').remove());
+        await lms.page.waitForFunction(() => window.lmsCalls.some((c) => c.name === 'LMSFinish'), null, { timeout: 120000 });
+        // The learner leaves at once; the statements still in flight reach the LRS all the same.
         await until('the completion statement', () => lrs.statements().some((s) => s.verb.display['en-US'] === 'completed'));
         assert.deepEqual([...new Set(lrs.statements().map((s) => s.verb.display['en-US']))].sort(), ['completed', 'launched', 'progressed']);
         for (const statement of lrs.statements()) assert.deepEqual(validateStatement(statement), [], JSON.stringify(statement));
         for (const post of lrs.requests.filter((r) => r.method === 'POST')) assert.equal(post.headers.authorization, auth);
-        await lms.page.evaluate(() => document.getElementById('course').remove());
-        await lms.page.waitForFunction(() => window.lmsCalls.some((c) => c.name === 'LMSFinish'), null, { timeout: 120000 });
         const calls = await lms.calls();
         assertScorm12(calls);
         const written = (element) => calls.filter((c) => c.name === 'LMSSetValue' && c.args[0] === element).map((c) => c.args[1]);
