@@ -11,7 +11,7 @@ const { tmpdir } = require('node:os');
 const { join } = require('node:path');
 const { createHash } = require('node:crypto');
 const validateStatement = require('xapi-validation').default;
-const { until, makeHome, startDriven, windowsTitled, dragWithPointer, closeWindow, xdotool } = require('./desktop');
+const { until, makeHome, startDriven, windowsTitled, theMainWindow, dragWithPointer, closeWindow, xdotool } = require('./desktop');
 const { startLibraryProxy } = require('./library-proxy');
 const { root, libraryFiles, launchBrowser } = require('../harness');
 const { makePdf } = require('../pdf-fixtures');
@@ -75,7 +75,7 @@ describe('a course from start to finish in the real window', () => {
     rmSync(exitFile(), { force: true });
     browser = await startDriven(home);
     await browser.navigate('lessora://localhost/builder.html');
-    [mainWindow] = await until('the window', () => windowsTitled('Lessora').length === 1 && windowsTitled('Lessora'));
+    mainWindow = await theMainWindow();
     // The dashboard is drawn again once the start-up read has settled.
     await browser.settle('projectStoreQueue');
   }

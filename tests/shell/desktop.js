@@ -77,6 +77,12 @@ function windowsTitled(title) {
   return xdotool('search', '--onlyvisible', '--name', `^${title}$`).split('\n').filter(Boolean);
 }
 
+// The program's one window, once it shows and is alone: its X window id.
+async function theMainWindow() {
+  const [id] = await until('the window', () => windowsTitled('Lessora').length === 1 && windowsTitled('Lessora'));
+  return id;
+}
+
 function windowGeometry(id) {
   const values = Object.fromEntries(xdotool('getwindowgeometry', '--shell', id).split('\n')
     .map((line) => line.split('=')).map(([name, value]) => [name, Number(value)]));
@@ -215,6 +221,6 @@ async function startDriven(home, { program = drivenProgram } = {}) {
 }
 
 module.exports = {
-  until, makeHome, windowsTitled, windowGeometry, screenshotColours, dragWithPointer, closeWindow, startProgram,
+  until, makeHome, windowsTitled, theMainWindow, windowGeometry, screenshotColours, dragWithPointer, closeWindow, startProgram,
   serveRemote, startDriven, xdotool,
 };

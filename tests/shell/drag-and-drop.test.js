@@ -4,7 +4,7 @@
 'use strict';
 const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { until, makeHome, startDriven, windowsTitled, dragWithPointer } = require('./desktop');
+const { until, makeHome, startDriven, theMainWindow, dragWithPointer } = require('./desktop');
 
 describe('drag and drop in the window', () => {
   let home;
@@ -15,7 +15,7 @@ describe('drag and drop in the window', () => {
     home = makeHome();
     browser = await startDriven(home);
     await browser.navigate('lessora://localhost/builder.html');
-    [mainWindow] = await until('the window', () => windowsTitled('Lessora').length === 1 && windowsTitled('Lessora'));
+    mainWindow = await theMainWindow();
     // The dashboard is drawn again once the projects file has been read.
     await browser.settle('projectStoreQueue');
     await browser.click('.dash-new-btn');

@@ -6,7 +6,7 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const { join } = require('node:path');
-const { until, makeHome, startDriven, windowsTitled } = require('./desktop');
+const { until, makeHome, startDriven, theMainWindow } = require('./desktop');
 
 const glyphs = [
   ['upload icon', '\u{1F5BB}'],
@@ -84,7 +84,7 @@ test('every sign and script the page draws has a glyph in the window', async () 
   try {
     browser = await startDriven(home);
     await browser.navigate('lessora://localhost/builder.html');
-    const [id] = await until('the window', () => windowsTitled('Lessora').length === 1 && windowsTitled('Lessora'));
+    const id = await theMainWindow();
     assert.equal(await browser.run('return document.querySelector(".upload-icon").textContent'), glyphs[0][1]);
     const shots = process.env.LESSORA_TEST_ARTIFACTS || home.root;
     const drawn = {};

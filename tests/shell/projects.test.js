@@ -5,7 +5,7 @@ const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { readFileSync, writeFileSync, readdirSync, existsSync } = require('node:fs');
 const { join } = require('node:path');
-const { until, makeHome, startDriven, windowsTitled, closeWindow } = require('./desktop');
+const { until, makeHome, startDriven, windowsTitled, theMainWindow, closeWindow } = require('./desktop');
 
 describe('the project library through the host', () => {
   let home;
@@ -20,7 +20,7 @@ describe('the project library through the host', () => {
   }
 
   async function restart() {
-    const [id] = await until('the window', () => windowsTitled('Lessora').length === 1 && windowsTitled('Lessora'));
+    const id = await theMainWindow();
     closeWindow(id);
     await until('the window to close', () => windowsTitled('Lessora').length === 0);
     await browser.quit();

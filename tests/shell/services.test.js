@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const { readFileSync, readdirSync, existsSync } = require('node:fs');
 const { join } = require('node:path');
 const {
-  until, makeHome, startDriven, windowsTitled, windowGeometry, screenshotColours, xdotool,
+  until, makeHome, startDriven, windowsTitled, theMainWindow, windowGeometry, screenshotColours, xdotool,
 } = require('./desktop');
 
 describe('the host services', () => {
@@ -18,7 +18,7 @@ describe('the host services', () => {
     home = makeHome();
     browser = await startDriven(home);
     await browser.navigate('lessora://localhost/builder.html');
-    [mainWindow] = await until('the main window', () => windowsTitled('Lessora').length === 1 && windowsTitled('Lessora'));
+    mainWindow = await theMainWindow();
   });
 
   after(async () => {

@@ -5,7 +5,7 @@ const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { readFileSync, existsSync } = require('node:fs');
 const { join } = require('node:path');
-const { until, makeHome, startDriven, windowsTitled, closeWindow } = require('./desktop');
+const { until, makeHome, startDriven, windowsTitled, theMainWindow, closeWindow } = require('./desktop');
 
 const projectsFile = 'Lessora/projects.json';
 const inAppData = { baseDir: 14 };
@@ -60,7 +60,7 @@ describe('storage through the host', () => {
   test('local storage is still there after the window is closed and the program started again', async () => {
     const marker = `kept-${Date.now()}`;
     await browser.run('localStorage.setItem("lessora_theme", "dark"); localStorage.setItem("lessora_marker", arguments[0]);', marker);
-    const [id] = await until('the window', () => windowsTitled('Lessora').length === 1 && windowsTitled('Lessora'));
+    const id = await theMainWindow();
     closeWindow(id);
     await until('the window to close', () => windowsTitled('Lessora').length === 0);
     await browser.quit();

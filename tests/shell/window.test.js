@@ -4,14 +4,14 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { join } = require('node:path');
 const {
-  until, makeHome, windowsTitled, windowGeometry, screenshotColours, closeWindow, startProgram,
+  until, makeHome, theMainWindow, windowGeometry, screenshotColours, closeWindow, startProgram,
 } = require('./desktop');
 
 test('the window opens centred, 1200 by 800, titled Lessora, shows the page and closes with exit code 0', async () => {
   const home = makeHome();
   const run = startProgram(home);
   try {
-    const [id] = await until('the window', () => windowsTitled('Lessora').length === 1 && windowsTitled('Lessora'));
+    const id = await theMainWindow();
     const screen = { width: 1400, height: 1000 };
     assert.deepEqual(windowGeometry(id), {
       x: (screen.width - 1200) / 2, y: (screen.height - 800) / 2, width: 1200, height: 800,
