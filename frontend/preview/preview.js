@@ -73,7 +73,12 @@ function updateInlineNav() {
   document.getElementById('inlinePrev').disabled = inlinePage === 0;
   document.getElementById('inlineNext').disabled = inlinePage === pages.length - 1;
   document.getElementById('inlinePageInfo').textContent = (inlinePage + 1) + ' / ' + pages.length;
+  // After the counter, whose width changes the dots' room.
+  showActiveDot(document.getElementById('inlineDots'));
 }
+
+// A resized window changes the dots' room.
+window.addEventListener('resize', function () { showActiveDot(document.getElementById('inlineDots')); });
 
 function inlineGo(dir) {
   stepPage(inlineDisplay, dir);

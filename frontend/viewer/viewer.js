@@ -107,6 +107,8 @@ function updateNav() {
   document.getElementById('prevBtn').disabled = cur === 0;
   document.getElementById('nextBtn').disabled = cur === pages.length - 1;
   document.getElementById('pageInfo').textContent = (cur + 1) + ' / ' + pages.length;
+  // After the counter, whose width changes the dots' room.
+  showActiveDot(document.getElementById('dots'));
   trackShownPage();
 }
 
@@ -123,6 +125,8 @@ function attachViewerHandlers() {
   document.getElementById('prevBtn').addEventListener('click', function () { go(-1); });
   document.getElementById('nextBtn').addEventListener('click', function () { go(1); });
   document.getElementById('fsBtn').addEventListener('click', toggleFullscreen);
+  // Full screen, a resized frame or a turned phone change the dots' room.
+  window.addEventListener('resize', function () { showActiveDot(document.getElementById('dots')); });
   bookWrap.addEventListener('click', function (e) {
     var beacon = e.target.closest('[data-hotspot]');
     if (beacon) openLb(beacon.getAttribute('data-hotspot'), beacon.getAttribute('data-quiz-id') || '');
@@ -134,10 +138,11 @@ function attachViewerHandlers() {
   document.addEventListener('keydown', function (e) {
     if (document.getElementById('lightbox').classList.contains('open')) {
       if (e.key === 'Escape') closeLb();
-    } else if (e.key === 'ArrowLeft') {
-      go(-1);
-    } else if (e.key === 'ArrowRight') {
-      go(1);
+    } else if (e.key === 'ArrowLeft' || e.key === 'ArrowRight') {
+      // A plain arrow would also scroll the row of dots, away from the current one; browser
+      // shortcuts such as Alt+Left keep their meaning.
+      if (!e.altKey && !e.ctrlKey && !e.metaKey) e.preventDefault();
+      go(e.key === 'ArrowLeft' ? -1 : 1);
     }
   });
   attachLightboxHandlers();

@@ -3,9 +3,10 @@
 // navigation row, and the place kept across visits of the step.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { launchBrowser, openEditor } = require('../harness');
+const { launchBrowser, openEditor, nextFrames } = require('../harness');
 const { hotspot } = require('../course');
 const { openPreview, showPreviewOf, previewState } = require('../preview');
+const { controlsLayout, laidOut, activeDotShown, clickWhereItLies, clickLastDot } = require('../nav-controls');
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -176,6 +177,43 @@ test('the navigation row follows the page shown; the ends disable their button',
       assert.deepEqual({ prev: s.prev, next: s.next, info: s.info, dots: s.dots, page: s.pw.page },
         { prev, next, info, dots, page: at }, `page ${at + 1} of ${count}`);
     }
+    expectNoErrors();
+  } finally {
+    await context.close();
+  }
+});
+
+test('with 150 pages the buttons and the counter stay in the preview box and the dots scroll to the current one', async (t) => {
+  const controls = ['inlinePrev', 'inlineNext', 'inlinePageInfo'];
+  const { context, page, expectNoErrors } = await openPreview(browser, { count: 150 });
+  try {
+    await page.selectOption('#animSelect', 'none');
+    for (const viewport of [{ width: 1280, height: 900 }, { width: 800, height: 900 }]) {
+      await t.test(`in a window of ${viewport.width} × ${viewport.height}`, async () => {
+        await page.setViewportSize(viewport);
+        await page.evaluate(() => { inlinePage = 0; switchStep(4); });
+        assert.deepEqual(await controlsLayout(page, controls, 'inlinePreview'), laidOut(controls));
+        await clickWhereItLies(page, '#inlineNext');
+        await clickWhereItLies(page, '#inlineNext');
+        await clickWhereItLies(page, '#inlinePrev');
+        assert.equal((await page.evaluate(previewState)).info, '2 / 150');
+
+        await clickLastDot(page, 'inlineDots');
+        const s = await page.evaluate(previewState);
+        assert.deepEqual([s.inlinePage, s.info, s.next], [149, '150 / 150', true]);
+        assert.equal(await activeDotShown(page, 'inlineDots'), true, 'the last dot after the jump to it');
+        assert.deepEqual(await controlsLayout(page, controls, 'inlinePreview'), laidOut(controls));
+      });
+    }
+    // Back on the step, and in a narrower window, the current dot is still to be seen.
+    await page.evaluate(() => { inlinePage = 80; switchStep(3); switchStep(4); });
+    assert.equal(await activeDotShown(page, 'inlineDots'), true, 'the current dot on entering the step');
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await page.evaluate(() => inlineGoTo(140));
+    await page.setViewportSize({ width: 800, height: 900 });
+    // The browser tells the page of the new size at its next frame.
+    await nextFrames(page);
+    assert.equal(await activeDotShown(page, 'inlineDots'), true, 'the current dot after the window narrowed');
     expectNoErrors();
   } finally {
     await context.close();

@@ -1,13 +1,18 @@
 'use strict';
 // Moving through a course in the viewer: the buttons, the dots, the counter, the arrow keys and
-// full-screen display, on a four-page and a one-page course.
+// full-screen display, on a four-page and a one-page course, and the bar of long courses.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { viewerOn } = require('../course');
+const { nextFrames } = require('../harness');
+const { controlsLayout, laidOut, activeDotShown, activeDotOffset, clickWhereItLies, clickLastDot } = require('../nav-controls');
 
 const courses = {
   four: { animation: 'none', slides: [[], [], [], []] },
   one: { animation: 'curl', slides: [[]] },
+  five: { animation: 'none', slides: Array.from({ length: 5 }, () => []) },
+  long55: { animation: 'none', slides: Array.from({ length: 55 }, () => []) },
+  long150: { animation: 'none', slides: Array.from({ length: 150 }, () => []) },
 };
 
 const course = viewerOn(courses);
@@ -79,5 +84,95 @@ test('the full-screen button enters and leaves full screen; a refusing frame cha
   await page.waitForTimeout(300);
   const inFrame = await page.frames()[1].evaluate(() => [document.fullscreenElement, document.getElementById('pageInfo').textContent]);
   assert.deepEqual(inFrame, [null, '1 / 4']);
+  course.viewer.expectNoErrors();
+});
+
+const controls = ['prevBtn', 'nextBtn', 'pageInfo', 'fsBtn'];
+
+test('in long courses the buttons and the counter stay in the window and the dots scroll to the current one', async (t) => {
+  const cases = [
+    { name: 'long55', count: 55, viewport: { width: 1000, height: 700 } },
+    { name: 'long150', count: 150, viewport: { width: 1000, height: 700 } },
+    { name: 'long55', count: 55, viewport: { width: 375, height: 667 } },
+    { name: 'long150', count: 150, viewport: { width: 375, height: 667 } },
+    { name: 'long150', count: 150, viewport: { width: 320, height: 568 } },
+  ];
+  for (const { name, count, viewport } of cases) {
+    await t.test(`${count} pages at ${viewport.width} × ${viewport.height}`, async () => {
+      const page = course.viewer.page;
+      await page.setViewportSize(viewport);
+      await course.viewer.show(course.served.urls[name]);
+      assert.deepEqual(await controlsLayout(page, controls), laidOut(controls));
+      await clickWhereItLies(page, '#nextBtn');
+      await clickWhereItLies(page, '#nextBtn');
+      await clickWhereItLies(page, '#prevBtn');
+      assert.equal((await nav(page)).cur, 1);
+
+      // Stepping on past the dots the row can show at once.
+      for (let n = 2; n <= 60 && n < count; n++) await page.keyboard.press('ArrowRight');
+      assert.equal((await nav(page)).cur, Math.min(60, count - 1));
+      assert.equal(await activeDotShown(page, 'dots'), true, 'the current dot after the arrow keys');
+
+      await clickLastDot(page, 'dots');
+      assert.deepEqual(await nav(page), { cur: count - 1, prev: false, next: true, info: `${count} / ${count}`, dots: dots(count, count - 1) });
+      assert.equal(await activeDotShown(page, 'dots'), true, 'the last dot after the jump to it');
+      assert.deepEqual(await controlsLayout(page, controls), laidOut(controls));
+
+      // The learner scrolls the dots back to the start; the next step brings the current one back.
+      await page.evaluate(() => { document.getElementById('dots').scrollLeft = 0; });
+      await clickWhereItLies(page, '#prevBtn');
+      assert.equal((await nav(page)).cur, count - 2);
+      assert.equal(await activeDotShown(page, 'dots'), true, 'the current dot after a step back');
+      course.viewer.expectNoErrors();
+    });
+  }
+});
+
+test('after a click on a dot the arrow keys step and leave the current dot in the middle of its row', async () => {
+  const page = course.viewer.page;
+  await page.setViewportSize({ width: 320, height: 568 });
+  await course.viewer.show(course.served.urls.long150);
+  await clickWhereItLies(page, '#dots > :nth-child(3)');
+  // On to page 10, whose wider counter leaves the dots less room.
+  for (let n = 0; n < 7; n++) await page.keyboard.press('ArrowRight');
+  assert.equal((await nav(page)).cur, 9);
+  const offset = await activeDotOffset(page, 'dots');
+  assert.ok(Math.abs(offset) < 1, `the current dot lies ${offset} px from the row's middle`);
+  course.viewer.expectNoErrors();
+});
+
+test('the current dot stays in view when the window narrows', async () => {
+  const page = course.viewer.page;
+  await page.setViewportSize({ width: 1000, height: 700 });
+  await course.viewer.show(course.served.urls.long150);
+  await page.evaluate(() => goTo(75));
+  await page.setViewportSize({ width: 375, height: 667 });
+  // The browser tells the page of the new size at its next frame.
+  await nextFrames(page);
+  assert.equal(await activeDotShown(page, 'dots'), true);
+  assert.deepEqual(await controlsLayout(page, controls), laidOut(controls));
+  course.viewer.expectNoErrors();
+});
+
+test('a bar whose dots fit stays as it was: centred, hugging its content, nothing to scroll', async () => {
+  const page = course.viewer.page;
+  await page.setViewportSize({ width: 1000, height: 700 });
+  await course.viewer.show(course.served.urls.five);
+  const bar = await page.evaluate(() => {
+    const box = (el) => el.getBoundingClientRect();
+    const items = [...document.querySelector('.nav-bar').children].map(box);
+    const row = document.getElementById('dots');
+    return {
+      gaps: items.slice(1).map((b, i) => Math.round(b.left - items[i].right)),
+      margins: Math.abs(Math.round(items[0].left - (innerWidth - items[items.length - 1].right))),
+      buttons: ['prevBtn', 'nextBtn', 'fsBtn'].map((id) => [box(document.getElementById(id)).width, box(document.getElementById(id)).height]),
+      dotsWidth: box(row).width,
+      scrolls: row.scrollWidth > row.clientWidth,
+    };
+  });
+  assert.deepEqual(bar, {
+    gaps: [16, 16, 16, 16], margins: 0, buttons: [[40, 40], [40, 40], [40, 40]], dotsWidth: 5 * 9 + 4 * 6, scrolls: false,
+  });
+  assert.deepEqual(await controlsLayout(page, controls), laidOut(controls));
   course.viewer.expectNoErrors();
 });
