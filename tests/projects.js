@@ -27,6 +27,30 @@ function storeSettled(page) {
   });
 }
 
+// Waits at most `ms` for `promise`; past that, fails saying what it waited for.
+function within(ms, what, promise) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`waited ${ms} ms for ${what} in vain`)), ms);
+  });
+  // Once the race is lost, a later failure of the promise is of no interest.
+  promise.catch(() => {});
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+// The message of the next dialog, which is accepted; fails when none comes within `ms`.
+function nextDialog(page, what, ms = 10000) {
+  let handle;
+  const shown = new Promise((resolve) => {
+    handle = async (dialog) => {
+      resolve(dialog.message());
+      await dialog.accept();
+    };
+    page.once('dialog', handle);
+  });
+  return within(ms, `a dialog telling ${what}`, shown).finally(() => page.off('dialog', handle));
+}
+
 function localProjects(page) {
   return page.evaluate(() => JSON.parse(localStorage.getItem('lessora_projects')));
 }
@@ -106,5 +130,5 @@ function standInBridge({ files = {}, unreadable = [], hold = [], fail = {} } = {
 }
 
 module.exports = {
-  storedRecord, storedList, storeSettled, localProjects, shownView, cardTitles, pngDataUrl, standInBridge,
+  storedRecord, storedList, storeSettled, within, nextDialog, localProjects, shownView, cardTitles, pngDataUrl, standInBridge,
 };

@@ -32,12 +32,13 @@ function projectsWhenFileUnread(readError) {
     });
 }
 
-function queueProjectsWrite(list) {
-  projectsWriteQueue = projectsWriteQueue.then(function () { return _hostWriteProjects(list); });
+function queueProjectsWrite(text) {
+  projectsWriteQueue = projectsWriteQueue.then(function () { return _hostWriteProjects(text); });
 }
 
-// Never rejects: a failed write is logged and told to the author, and the next write tries anew.
-function _hostWriteProjects(list) {
+// Takes the list's stored form. Never rejects: a failed write is logged and told to the author,
+// and the next write tries anew.
+function _hostWriteProjects(text) {
   return _hostInvoke('fs', 'mkdir', { path: 'Lessora', options: { baseDir: APP_DATA_DIR, recursive: true } })
     .catch(function () {
       // The folder usually exists; if it is missing, the write below says why it failed.
@@ -45,7 +46,7 @@ function _hostWriteProjects(list) {
     .then(keepUnreadableProjectsFile)
     .then(function () {
       return _hostInvoke('fs', 'write_text_file',
-        { path: _projectsFile, contents: JSON.stringify(list), options: { baseDir: APP_DATA_DIR } });
+        { path: _projectsFile, contents: text, options: { baseDir: APP_DATA_DIR } });
     })
     .catch(function (error) {
       console.error('Failed to save projects to filesystem:', error);

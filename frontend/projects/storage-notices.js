@@ -2,6 +2,9 @@
 // and a stored list that could not be read.
 
 var STORAGE_FULL_TEXT = 'Storage full \u2014 your project is too large to save locally. Export your ZIP to keep a backup.';
+var PROJECTS_TOO_LARGE_TEXT = 'Your project could not be saved: all your projects together are too large to be ' +
+  'stored as one text. It stays open in the editor. Delete projects you no longer need, or remove slides from ' +
+  'this one, and save again; an exported ZIP keeps a copy of the course.';
 
 function showStorageWarning() {
   if (document.getElementById('storageWarning')) return;
@@ -24,6 +27,10 @@ function reportLocalSaveFailure(error) {
 function reportFailedProjectsWrite(error) {
   alert('Your projects could not be saved to disk: ' + errorText(error) +
     '. The changes stay listed until Lessora is closed and are written again with the next save.');
+}
+
+function failedSaveText(error) {
+  return 'Your project could not be saved: ' + errorText(error) + '. It stays open in the editor.';
 }
 
 function errorText(error) {
