@@ -32,6 +32,20 @@ function projectsWhenFileUnread(readError) {
     });
 }
 
+// A projects file that is there but is not text cannot be copied aside, so nothing is written
+// over it; the author is asked to move it away.
+function projectsFileLeftAlone() {
+  return _isHosted && unreadableProjects !== null && unreadableProjects.text === null && unreadableProjects.keptAs === null;
+}
+
+// Looked at again before each save, so that once the author has moved the file away (or mended
+// it) saving works again without a restart.
+function rereadUnreadableProjectsFile() {
+  if (!projectsFileLeftAlone()) return Promise.resolve();
+  unreadableProjects = null;
+  return _hostReadProjects().then(function (list) { _projectsCache = list; });
+}
+
 function queueProjectsWrite(text) {
   projectsWriteQueue = projectsWriteQueue.then(function () { return _hostWriteProjects(text); });
 }
@@ -55,12 +69,9 @@ function _hostWriteProjects(text) {
 }
 
 // The text of a projects file that held no project list is written beside it, under a name no
-// file has yet, before the file is replaced. A file that could not be read at all is never replaced.
+// file has yet, before the file is replaced.
 function keepUnreadableProjectsFile() {
-  if (!unreadableProjects || unreadableProjects.keptAs) return undefined;
-  if (unreadableProjects.text === null) {
-    throw new Error('the projects file ' + _projectsFile + ' could not be read, so it is not replaced');
-  }
+  if (!unreadableProjects || unreadableProjects.text === null) return undefined;
   var aside = 'Lessora/projects-unreadable-' + Date.now() + '.json';
   return _hostInvoke('fs', 'write_text_file',
     { path: aside, contents: unreadableProjects.text, options: { baseDir: APP_DATA_DIR, createNew: true } })

@@ -10,7 +10,8 @@ var _projectsCache = null;
 // asked while a save is pending runs after it, and every change is made to the list the file held.
 var projectStoreQueue = Promise.resolve();
 // Set when the stored list could not be read: `reason`; `text`, the unreadable text, while it still
-// has to be copied aside before anything new is written; `keptAs`, where the copy went.
+// has to be copied aside before anything new is written; `keptAs`, where the copy went. Neither
+// for a projects file that is not text, which is left as it is.
 var unreadableProjects = null;
 
 function queueStoreTask(task) {
@@ -32,6 +33,10 @@ function setSavedProjects(list) {
   var text = projectListText(list);
   if (text === null) return false;
   if (!_isHosted) return writeLocalProjects(text);
+  if (projectsFileLeftAlone()) {
+    alert(PROJECTS_FILE_LEFT_ALONE_TEXT);
+    return false;
+  }
   _projectsCache = list;
   queueProjectsWrite(text);
   return true;
@@ -90,7 +95,7 @@ function saveProject(callback) {
 
 function storeSnapshot(snapshot) {
   return thumbnailOf(snapshot.slides[0]).then(function (thumbnail) {
-    return storeProjectRecord(snapshot, thumbnail);
+    return rereadUnreadableProjectsFile().then(function () { return storeProjectRecord(snapshot, thumbnail); });
   });
 }
 
@@ -146,9 +151,12 @@ function projectRecord(snapshot, thumbnail, createdAt, updatedAt) {
   };
 }
 
+// A delete that finds no such record has nothing to store.
 function deleteProject(id) {
   queueStoreTask(function () {
-    setSavedProjects(getSavedProjects().filter(function (record) { return record.id !== id; }));
+    var list = getSavedProjects();
+    var kept = list.filter(function (record) { return record.id !== id; });
+    if (kept.length < list.length) setSavedProjects(kept);
     renderDashboard();
   });
 }
