@@ -27,6 +27,30 @@ function storeSettled(page) {
   });
 }
 
+// Waits at most `ms` for `promise`; past that, fails saying what it waited for.
+function within(ms, what, promise) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`waited ${ms} ms for ${what} in vain`)), ms);
+  });
+  // Once the race is lost, a later failure of the promise is of no interest.
+  promise.catch(() => {});
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+// The message of the next dialog, which is accepted; fails when none comes within `ms`.
+function nextDialog(page, what, ms = 10000) {
+  let handle;
+  const shown = new Promise((resolve) => {
+    handle = async (dialog) => {
+      resolve(dialog.message());
+      await dialog.accept();
+    };
+    page.once('dialog', handle);
+  });
+  return within(ms, `a dialog telling ${what}`, shown).finally(() => page.off('dialog', handle));
+}
+
 function localProjects(page) {
   return page.evaluate(() => JSON.parse(localStorage.getItem('lessora_projects')));
 }
@@ -55,8 +79,9 @@ function pngDataUrl(page, width, height) {
 
 // The script of a stand-in bridge, for openEditor's `initScript`. It answers the file-system
 // commands from `files` (path in the application-data folder to text; `unreadable` lists paths
-// that exist but cannot be read), records every call in `__bridge.calls`, holds the commands
-// named in `hold` until `__bridge.release(command)`, and rejects those in `fail` with their text.
+// that exist but cannot be read), both also in `__bridge`, records every call in `__bridge.calls`,
+// holds the commands named in `hold` until `__bridge.release(command)`, and rejects those in
+// `fail` with their text.
 function standInBridge({ files = {}, unreadable = [], hold = [], fail = {} } = {}) {
   function install(setup) {
     const appData = '/home/author/.local/share/com.lessora.desktop/';
@@ -64,19 +89,19 @@ function standInBridge({ files = {}, unreadable = [], hold = [], fail = {} } = {
     const held = {};
     const holding = new Set(setup.hold);
     const bridge = {
-      files: setup.files, calls: [],
+      files: setup.files, unreadable: setup.unreadable, calls: [],
       hold: (command) => holding.add(command),
       release: (command) => {
         holding.delete(command);
         (held[command] || []).splice(0).forEach((go) => go());
       },
     };
-    const exists = (path) => path in bridge.files || folders.has(path) || setup.unreadable.includes(path);
+    const exists = (path) => path in bridge.files || folders.has(path) || bridge.unreadable.includes(path);
     const answer = (cmd, args) => {
       if (setup.fail[cmd]) throw setup.fail[cmd];
       const { path, options } = args;
       if (cmd === 'plugin:fs|read_text_file') {
-        if (setup.unreadable.includes(path)) throw `failed to read file as text at path: ${appData}${path} with error: stream did not contain valid UTF-8`;
+        if (bridge.unreadable.includes(path)) throw `failed to read file as text at path: ${appData}${path} with error: stream did not contain valid UTF-8`;
         if (!(path in bridge.files)) throw `failed to open file at path: ${appData}${path} with error: No such file or directory`;
         return bridge.files[path];
       }
@@ -106,5 +131,5 @@ function standInBridge({ files = {}, unreadable = [], hold = [], fail = {} } = {
 }
 
 module.exports = {
-  storedRecord, storedList, storeSettled, localProjects, shownView, cardTitles, pngDataUrl, standInBridge,
+  storedRecord, storedList, storeSettled, within, nextDialog, localProjects, shownView, cardTitles, pngDataUrl, standInBridge,
 };

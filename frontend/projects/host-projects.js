@@ -32,12 +32,27 @@ function projectsWhenFileUnread(readError) {
     });
 }
 
-function queueProjectsWrite(list) {
-  projectsWriteQueue = projectsWriteQueue.then(function () { return _hostWriteProjects(list); });
+// A projects file that is there but is not text cannot be copied aside, so nothing is written
+// over it; the author is asked to move it away.
+function projectsFileLeftAlone() {
+  return _isHosted && unreadableProjects !== null && unreadableProjects.text === null && unreadableProjects.keptAs === null;
 }
 
-// Never rejects: a failed write is logged and told to the author, and the next write tries anew.
-function _hostWriteProjects(list) {
+// Looked at again before each save, so that once the author has moved the file away (or mended
+// it) saving works again without a restart.
+function rereadUnreadableProjectsFile() {
+  if (!projectsFileLeftAlone()) return Promise.resolve();
+  unreadableProjects = null;
+  return _hostReadProjects().then(function (list) { _projectsCache = list; });
+}
+
+function queueProjectsWrite(text) {
+  projectsWriteQueue = projectsWriteQueue.then(function () { return _hostWriteProjects(text); });
+}
+
+// Takes the list's stored form. Never rejects: a failed write is logged and told to the author,
+// and the next write tries anew.
+function _hostWriteProjects(text) {
   return _hostInvoke('fs', 'mkdir', { path: 'Lessora', options: { baseDir: APP_DATA_DIR, recursive: true } })
     .catch(function () {
       // The folder usually exists; if it is missing, the write below says why it failed.
@@ -45,7 +60,7 @@ function _hostWriteProjects(list) {
     .then(keepUnreadableProjectsFile)
     .then(function () {
       return _hostInvoke('fs', 'write_text_file',
-        { path: _projectsFile, contents: JSON.stringify(list), options: { baseDir: APP_DATA_DIR } });
+        { path: _projectsFile, contents: text, options: { baseDir: APP_DATA_DIR } });
     })
     .catch(function (error) {
       console.error('Failed to save projects to filesystem:', error);
@@ -54,12 +69,9 @@ function _hostWriteProjects(list) {
 }
 
 // The text of a projects file that held no project list is written beside it, under a name no
-// file has yet, before the file is replaced. A file that could not be read at all is never replaced.
+// file has yet, before the file is replaced.
 function keepUnreadableProjectsFile() {
-  if (!unreadableProjects || unreadableProjects.keptAs) return undefined;
-  if (unreadableProjects.text === null) {
-    throw new Error('the projects file ' + _projectsFile + ' could not be read, so it is not replaced');
-  }
+  if (!unreadableProjects || unreadableProjects.text === null) return undefined;
   var aside = 'Lessora/projects-unreadable-' + Date.now() + '.json';
   return _hostInvoke('fs', 'write_text_file',
     { path: aside, contents: unreadableProjects.text, options: { baseDir: APP_DATA_DIR, createNew: true } })

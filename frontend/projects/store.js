@@ -10,7 +10,8 @@ var _projectsCache = null;
 // asked while a save is pending runs after it, and every change is made to the list the file held.
 var projectStoreQueue = Promise.resolve();
 // Set when the stored list could not be read: `reason`; `text`, the unreadable text, while it still
-// has to be copied aside before anything new is written; `keptAs`, where the copy went.
+// has to be copied aside before anything new is written; `keptAs`, where the copy went. Neither
+// for a projects file that is not text, which is left as it is.
 var unreadableProjects = null;
 
 function queueStoreTask(task) {
@@ -25,12 +26,32 @@ function getSavedProjects() {
   return readLocalProjects();
 }
 
-// True when the list is stored (or, inside the host, handed to the write queue).
+// True when the list is stored (or, inside the host, handed to the write queue). A list that
+// cannot be stored is told to the author and changes nothing, so later saves start from the last
+// list that could.
 function setSavedProjects(list) {
-  if (!_isHosted) return writeLocalProjects(JSON.stringify(list));
+  var text = projectListText(list);
+  if (text === null) return false;
+  if (!_isHosted) return writeLocalProjects(text);
+  if (projectsFileLeftAlone()) {
+    alert(PROJECTS_FILE_LEFT_ALONE_TEXT);
+    return false;
+  }
   _projectsCache = list;
-  queueProjectsWrite(list);
+  queueProjectsWrite(text);
   return true;
+}
+
+// The stored form of the list, or null when all projects together are longer than the longest
+// text the browser can make; the author is told.
+function projectListText(list) {
+  try {
+    return JSON.stringify(list);
+  } catch (error) {
+    if (!(error instanceof RangeError)) throw error;
+    alert(PROJECTS_TOO_LARGE_TEXT);
+    return null;
+  }
 }
 
 // The text's list, or why it is none. Only a JSON list of objects counts as a project list.
@@ -53,7 +74,8 @@ function noteUnreadableProjects(reason, text) {
 }
 
 // Calls `callback` once with true when the project is stored or there is nothing to store, false
-// when the store refused it. What is saved is the editor as it is now; later edits do not mix in.
+// when the store refused it or a step failed, which the author is told. What is saved is the
+// editor as it is now; later edits do not mix in.
 function saveProject(callback) {
   var done = callback || function () {};
   var title = document.getElementById('bookTitle').value.trim();
@@ -64,9 +86,16 @@ function saveProject(callback) {
   if (currentProjectId === null) currentProjectId = 'proj_' + Date.now();
   var snapshot = projectSnapshot(title);
   queueStoreTask(function () {
-    return thumbnailOf(snapshot.slides[0]).then(function (thumbnail) {
-      done(storeProjectRecord(snapshot, thumbnail));
-    });
+    return storeSnapshot(snapshot).catch(function (error) {
+      alert(failedSaveText(error));
+      return false;
+    }).then(done);
+  });
+}
+
+function storeSnapshot(snapshot) {
+  return thumbnailOf(snapshot.slides[0]).then(function (thumbnail) {
+    return rereadUnreadableProjectsFile().then(function () { return storeProjectRecord(snapshot, thumbnail); });
   });
 }
 
@@ -122,9 +151,12 @@ function projectRecord(snapshot, thumbnail, createdAt, updatedAt) {
   };
 }
 
+// A delete that finds no such record has nothing to store.
 function deleteProject(id) {
   queueStoreTask(function () {
-    setSavedProjects(getSavedProjects().filter(function (record) { return record.id !== id; }));
+    var list = getSavedProjects();
+    var kept = list.filter(function (record) { return record.id !== id; });
+    if (kept.length < list.length) setSavedProjects(kept);
     renderDashboard();
   });
 }

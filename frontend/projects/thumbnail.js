@@ -3,17 +3,26 @@
 var THUMBNAIL_WIDTH = 300;
 var THUMBNAIL_QUALITY = 0.7;
 
-// Calls `callback` once, with the thumbnail's data address or with null when there is no image
-// or it cannot be decoded.
+// Calls `callback` once, with the thumbnail's data address or with null when there is no image,
+// it cannot be decoded, or the browser refuses to encode its picture.
 function generateThumbnail(dataUrl, callback) {
   if (!dataUrl) {
     callback(null);
     return;
   }
   var img = new Image();
-  img.onload = function () { callback(drawThumbnail(img)); };
+  img.onload = function () { callback(encodedThumbnail(img)); };
   img.onerror = function () { callback(null); };
   img.src = dataUrl;
+}
+
+// The card then shows its placeholder, and the project is saved all the same.
+function encodedThumbnail(img) {
+  try {
+    return drawThumbnail(img);
+  } catch (error) {
+    return null;
+  }
 }
 
 // Even a very wide image gives a picture at least one pixel high.

@@ -3,7 +3,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { launchBrowser, openEditor } = require('../harness');
-const { storedRecord, storeSettled, shownView, cardTitles, standInBridge } = require('../projects');
+const { storedRecord, storeSettled, nextDialog, shownView, cardTitles, standInBridge } = require('../projects');
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -190,18 +190,44 @@ test('a projects file that holds no list is told, copied aside before the first 
   await context.close();
 });
 
-test('a projects file that is there but cannot be read is never written over', async () => {
-  const { context, page, expectNoErrors } = await openHosted({ unreadable: [projectsFile] });
-  await storeSettled(page);
-  assert.match(await page.textContent('.dash-notice'), /could not be read \(failed to read file as text at path: .*\).*nothing new is saved over them/);
-  const told = new Promise((resolve) => page.once('dialog', async (dialog) => { resolve(dialog.message()); await dialog.accept(); }));
-  await newProjectSaved(page, 'Kept in memory');
-  assert.match(await told, /could not be saved to disk: the projects file Lessora\/projects.json could not be read, so it is not replaced/);
-  await storeSettled(page);
-  assert.deepEqual((await bridgeCalls(page)).map((c) => c.cmd), [read.cmd, exists.cmd, mkdir.cmd]);
-  assert.deepEqual(await cardTitles(page), ['Kept in memory']);
-  expectNoErrors();
-  await context.close();
+test('a projects file that is there but cannot be read is left as it is; Save & Exit says so and keeps the work until it is moved away', async () => {
+  // What the author does with the file: moves it away, or puts a good list in its place.
+  const cases = [
+    { moved: 'away', putBack: null, saved: ['Kept open'] },
+    { moved: 'away, and a good list put back', putBack: JSON.stringify([alpha]), saved: ['Alpha', 'Kept open'] },
+  ];
+  for (const { moved, putBack, saved } of cases) {
+    const { context, page, expectNoErrors } = await openHosted({ unreadable: [projectsFile] });
+    try {
+      await storeSettled(page);
+      assert.match(await page.textContent('.dash-notice'), new RegExp('could not be read \\(failed to read file as text at path: .*\\)' +
+        '.*The projects file Lessora/projects\\.json in the application-data folder is left as it is, and nothing is saved over it: ' +
+        'move it out of its folder \\(or rename it\\) to save projects again\\.'));
+      const told = nextDialog(page, 'that the project could not be saved');
+      await newProjectSaved(page, 'Kept open');
+      assert.equal(await told, 'Your project could not be saved: the projects file Lessora/projects.json in the application-data ' +
+        'folder cannot be read, so it is left as it is and nothing is saved over it. Move that file out of its folder (or rename it), ' +
+        'then save again. Your project stays open in the editor.');
+      await storeSettled(page);
+      assert.equal(await shownView(page), 'editor', moved);
+      assert.equal(await page.inputValue('#bookTitle'), 'Kept open');
+      assert.ok((await bridgeCalls(page)).every((c) => c.cmd !== write('').cmd), 'nothing is written');
+
+      await page.evaluate(([path, text]) => {
+        __bridge.unreadable.splice(__bridge.unreadable.indexOf(path), 1);
+        if (text !== null) __bridge.files[path] = text;
+      }, [projectsFile, putBack]);
+      await page.click('.stepper-actions .btn-secondary');
+      await storeSettled(page);
+      assert.equal(await shownView(page), 'dashboard', moved);
+      assert.deepEqual(await fileTitles(page), saved, moved);
+      assert.deepEqual(await cardTitles(page), saved, moved);
+      assert.equal(await page.locator('.dash-notice').count(), 0, moved);
+      expectNoErrors();
+    } finally {
+      await context.close();
+    }
+  }
 });
 
 test('when the host cannot say whether the file exists, a failed read is not taken for an empty list', async () => {

@@ -2,7 +2,9 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { launchBrowser, openEditor } = require('../harness');
-const { storedRecord, storedList, storeSettled, localProjects, shownView, cardTitles, pngDataUrl } = require('../projects');
+const {
+  storedRecord, storedList, storeSettled, within, nextDialog, localProjects, shownView, cardTitles, pngDataUrl, standInBridge,
+} = require('../projects');
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -204,4 +206,76 @@ test('any other refusal of local storage is told and keeps the author in the edi
   assert.equal(await page.$('#storageWarning'), null);
   expectNoErrors();
   await context.close();
+});
+
+test('a first slide whose picture the browser refuses to encode is saved with the placeholder, and later saves work', async () => {
+  const { context, page, expectNoErrors } = await openEditor(browser);
+  try {
+    const png = Buffer.from((await pngDataUrl(page, 120, 90)).split(',')[1], 'base64');
+    // A picture of another origin, sent without CORS, taints the canvas it is drawn on.
+    await page.route('https://pictures.test/**', (route) => route.fulfill({ contentType: 'image/png', body: png }));
+    await page.evaluate(() => {
+      slides = [{ id: 's1', name: 'elsewhere.png', file: null, dataUrl: 'https://pictures.test/slide.png' }];
+      document.getElementById('bookTitle').value = 'Tainted';
+    });
+    await saveAndExit(page);
+    await within(10000, 'the save of the tainted slide', storeSettled(page));
+    assert.equal(await shownView(page), 'dashboard');
+    assert.deepEqual((await localProjects(page)).map((r) => [r.title, r.thumbnail]), [['Tainted', null]]);
+    assert.equal(await page.locator('.dash-card .thumb-placeholder').count(), 1);
+
+    await page.click('.dash-new-btn');
+    await fillProject(page, { title: 'Next' });
+    await saveAndExit(page);
+    await within(10000, 'the save after it', storeSettled(page));
+    assert.deepEqual(await cardTitles(page), ['Tainted', 'Next']);
+    assert.match((await localProjects(page))[1].thumbnail, /^data:image\/jpeg;base64,/);
+    expectNoErrors();
+  } finally {
+    await context.close();
+  }
+});
+
+test('projects too large together to become one text are told in plain words, change nothing, and a smaller save is stored', async () => {
+  const tooLarge = 'Your project could not be saved: all your projects together are too large to be stored as one text. ' +
+    'It stays open in the editor. Delete projects you no longer need, or remove slides from this one, and save again; ' +
+    'an exported ZIP keeps a copy of the course.';
+  const places = [
+    { where: 'local storage', initScript: undefined, stored: localProjects },
+    {
+      where: 'the projects file', initScript: standInBridge(),
+      stored: async (page) => JSON.parse((await page.evaluate(() => __bridge.files['Lessora/projects.json'])) || 'null'),
+    },
+  ];
+  for (const { where, initScript, stored } of places) {
+    const { context, page, expectNoErrors } = await openEditor(browser, { initScript });
+    try {
+      await fillProject(page, { title: 'Huge' });
+      // Five more slides share one picture of 128 Mi characters: together more than the longest
+      // text the browser can make.
+      await page.evaluate(() => {
+        const picture = 'data:image/png;base64,' + 'A'.repeat(2 ** 27);
+        for (let n = 3; n <= 7; n++) slides.push({ id: `s${n}`, name: 'huge.png', file: null, dataUrl: picture });
+      });
+      const told = nextDialog(page, 'that the projects are too large', 120000);
+      // Called, not clicked: making the text keeps the page busy for seconds, and a click waits
+      // for the page to take it.
+      await page.evaluate(() => { saveAndExit(); });
+      assert.equal(await told, tooLarge, where);
+      await within(10000, `the failed save in ${where}`, storeSettled(page));
+      assert.equal(await shownView(page), 'editor', where);
+      assert.deepEqual(await page.evaluate(() => [document.getElementById('bookTitle').value, slides.length]), ['Huge', 7], where);
+      assert.equal(await stored(page), null, where);
+
+      await page.evaluate(() => { slides.splice(2); });
+      await saveAndExit(page);
+      await within(10000, `the smaller save in ${where}`, storeSettled(page));
+      assert.equal(await shownView(page), 'dashboard', where);
+      assert.deepEqual((await stored(page)).map((r) => [r.title, r.slides.length]), [['Huge', 2]], where);
+      assert.deepEqual(await cardTitles(page), ['Huge'], where);
+      expectNoErrors();
+    } finally {
+      await context.close();
+    }
+  }
 });
