@@ -130,8 +130,11 @@ function windowsTitled(title) {
 
 // The program's one window, once it shows and is alone: its X window id.
 async function theMainWindow() {
-  const [id] = await until('the window', () => windowsTitled('Lessora').length === 1 && windowsTitled('Lessora'));
-  return id;
+  // One look at the display: a second could see a window that came or went, or none if xdotool fails.
+  return until('the window', () => {
+    const ids = windowsTitled('Lessora');
+    return ids.length === 1 && ids[0];
+  });
 }
 
 function windowGeometry(id) {
