@@ -149,25 +149,33 @@ function screenshotColours(id, file) {
   return Number(execFileSync('convert', [file, '-format', '%k', 'info:'], { encoding: 'utf8' }));
 }
 
-// Drags with the X pointer, in small steps as a hand does, from the centre of the element `from`
-// finds in the window `id` onto the centre of the element `to` finds. The web view's drag and drop
-// runs through GTK, which the driver's own pointer never reaches.
+// Drags with the X pointer, as a hand does, from the centre of the element `from` finds in the
+// window `id` onto the centre of the element `to` finds. The web view's drag and drop runs through
+// GTK, which the driver's own pointer never reaches. Each step waits for the page rather than for a
+// time: the drag begun, then the target's dragover after each of two last moves, so that the
+// target's answer to the first is back in GTK before the drop.
 async function dragWithPointer(browser, id, from, to) {
+  await browser.run(`var target = arguments[0];
+    window.pointerDrag = { started: false, overTarget: 0 };
+    document.addEventListener('dragstart', function () { pointerDrag.started = true; }, true);
+    document.addEventListener('dragover', function (event) {
+      if (event.target.closest && event.target.closest(target)) pointerDrag.overTarget++;
+    }, true);`, to);
   const centre = (selector) => browser.run(`var box = document.querySelector(arguments[0]).getBoundingClientRect();
     return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];`, selector);
   const origin = windowGeometry(id);
   const [start, end] = [await centre(from), await centre(to)];
   const at = (x, y) => [String(origin.x + x), String(origin.y + y)];
   xdotool('mousemove', '--sync', ...at(...start), 'mousedown', '1');
-  await pause(200);
   for (let step = 1; step <= 20; step++) {
     xdotool('mousemove', ...at(Math.round(start[0] + ((end[0] - start[0]) * step) / 20), Math.round(start[1] + ((end[1] - start[1]) * step) / 20)));
-    await pause(50);
+    await pause(20);
   }
-  // A short hover on the target, so that its answer to the drag has come back before the drop.
-  for (const nudge of [1, 0, 1, 0]) {
+  await until('the page to begin the drag', () => browser.run('return pointerDrag.started'));
+  for (const nudge of [1, 0]) {
+    const before = await browser.run('return pointerDrag.overTarget');
     xdotool('mousemove', ...at(end[0] + nudge, end[1]));
-    await pause(200);
+    await until(`a dragover on ${to}`, async () => (await browser.run('return pointerDrag.overTarget')) > before);
   }
   xdotool('mouseup', '1');
 }
