@@ -37,9 +37,10 @@ if ! command -v npm > /dev/null; then
   exit 1
 fi
 
-# npm ci again only when the lock file changed since the last install.
+# npm ci again only when the lock file changed since the last install. The optional packages are
+# pdfjs-dist's canvas, a native module built on the spot for PDF.js in Node, which nothing here runs.
 lock_digest=$(sha256sum package-lock.json | cut -d' ' -f1)
 if [ "$(cat node_modules/.installed-lock 2>/dev/null)" != "$lock_digest" ]; then
-  npm ci --no-audit --no-fund
+  npm ci --no-audit --no-fund --omit=optional
   echo "$lock_digest" > node_modules/.installed-lock
 fi
