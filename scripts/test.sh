@@ -4,7 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-status=0
-(cd build && ctest --output-on-failure) || status=1
-node --test tests/page/ || status=1
-exit $status
+# The window tests take turns on the display; the others run beside them.
+cd build && exec ctest --output-on-failure -j "$(nproc)"

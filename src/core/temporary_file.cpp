@@ -20,8 +20,13 @@ using std::filesystem::path;
 constexpr std::string_view prefix = ".lessora-";
 constexpr std::string_view suffix = ".tmp";
 
-// Field 22 of /proc/<pid>/stat; none when there is no such process to see.
-std::optional<unsigned long long> process_start(pid_t pid) {
+struct ProcessStat {
+    char state = 0;                // field 3: Z or X once it has ended, reaped or not
+    unsigned long long start = 0;  // field 22, in clock ticks after boot
+};
+
+// What /proc/<pid>/stat tells; none when there is no such process to see.
+std::optional<ProcessStat> process_stat(pid_t pid) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     if (!std::getline(file, line)) return std::nullopt;
@@ -29,11 +34,12 @@ std::optional<unsigned long long> process_start(pid_t pid) {
     auto name_end = line.rfind(')');
     if (name_end == std::string::npos) return std::nullopt;
     std::istringstream fields(line.substr(name_end + 1));
+    ProcessStat stat;
     std::string skipped;
-    for (int field = 3; field < 22; ++field) fields >> skipped;
-    unsigned long long start = 0;
-    if (!(fields >> start)) return std::nullopt;
-    return start;
+    fields >> stat.state;
+    for (int field = 4; field < 22; ++field) fields >> skipped;
+    if (!(fields >> stat.start)) return std::nullopt;
+    return stat;
 }
 
 // Takes a decimal number off the front of `text`.
@@ -87,16 +93,24 @@ std::optional<TemporaryName> TemporaryName::parse(std::string_view name) {
     return TemporaryName{static_cast<pid_t>(*pid), *started, *number};
 }
 
+TemporaryName TemporaryName::of_writer(pid_t pid, unsigned long long number) {
+    auto process = process_stat(pid);
+    return TemporaryName{pid, process ? process->start : 0, number};
+}
+
 bool TemporaryName::writer_gone() const {
     if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+    auto process = process_stat(pid);
+    if (!process) return false;
+    // A writer killed midway stays a zombie until its parent reaps it, which may be never.
+    if (process->state == 'Z' || process->state == 'X') return true;
     // A writer that could not read its own start is taken to be the process with its pid.
-    auto start = process_start(pid);
-    return started != 0 && start && *start != started;
+    return started != 0 && process->start != started;
 }
 
 TemporaryFile::TemporaryFile(const path& folder) {
     static std::atomic<unsigned long long> counter{0};
-    TemporaryName name{::getpid(), process_start(::getpid()).value_or(0), 0};
+    auto name = TemporaryName::of_writer(::getpid(), 0);
     for (int attempt = 0; attempt < 8 && !fd_; ++attempt) {
         name.number = counter++;
         path_ = folder / name.text();

@@ -23,8 +23,10 @@ struct TemporaryName {
 
     std::string text() const;
     static std::optional<TemporaryName> parse(std::string_view name);
+    // The name of temporary file `number` that process `pid` writes.
+    static TemporaryName of_writer(pid_t pid, unsigned long long number);
 
-    // Whether the writer has ended: its pid is gone, or a later process has it.
+    // Whether the writer has ended: its pid is gone or left to a zombie, or a later process has it.
     bool writer_gone() const;
 };
 

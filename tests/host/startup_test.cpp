@@ -13,6 +13,7 @@
 #include "file_helpers.hpp"
 #include "lib/startup.hpp"
 #include "temporary_home.hpp"
+#include "writer_process.hpp"
 
 namespace lessora {
 namespace {
@@ -122,6 +123,21 @@ TEST(Startup, RemovesWhatKilledWritesLeftInTheApplicationData) {
 
     EXPECT_EXIT(std::exit(start(window_closes)), ExitedWithCode(0), "^$");
     EXPECT_THAT(test::names_in(folder), testing::ElementsAre(running.location().filename()));
+}
+
+// A writer killed midway may be a zombie for a while, or for good when its parent never waits.
+TEST(Startup, RemovesTheTemporaryFileOfAKilledWriterNotYetReapedAndKeepsARunningWritersFile) {
+    const auto folder = test::app_data() / "Lessora";
+    std::filesystem::remove_all(test::app_data());
+    std::filesystem::create_directories(folder);
+    test::WriterProcess running, killed;
+    const auto running_file = TemporaryName::of_writer(running.pid(), 0).text();
+    std::ofstream(folder / running_file) << "x";
+    std::ofstream(folder / TemporaryName::of_writer(killed.pid(), 0).text()) << "x";
+    killed.kill_unreaped();
+
+    EXPECT_EXIT(std::exit(start(window_closes)), ExitedWithCode(0), "^$");
+    EXPECT_THAT(test::names_in(folder), testing::ElementsAre(running_file));
 }
 
 }  // namespace

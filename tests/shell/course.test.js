@@ -72,6 +72,8 @@ describe('a course from start to finish in the real window', () => {
   });
 
   async function startWindow() {
+    // A test that failed midway leaves its window, which would make this one the second.
+    await browser?.quit();
     rmSync(exitFile(), { force: true });
     browser = await startDriven(home);
     await browser.navigate('lessora://localhost/builder.html');

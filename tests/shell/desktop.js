@@ -11,13 +11,64 @@ const program = process.env.LESSORA_PROGRAM;
 const drivenProgram = process.env.LESSORA_DRIVEN;
 const sendClose = process.env.LESSORA_SEND_CLOSE;
 
+// The programs the helpers started, so that a wait that runs out can say how the last few are doing.
+const started = [];
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Answers what `promise` gives, or undefined once `ms` have passed.
+async function within(promise, ms) {
+  let timer;
+  const late = new Promise((resolve) => { timer = setTimeout(resolve, ms); });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+// Keeps the last lines `stream` gives.
+function lastLines(stream, count = 20) {
+  let text = '';
+  stream.setEncoding('utf8');
+  stream.on('data', (chunk) => { text = (text + chunk).split('\n').slice(-count - 1).join('\n'); });
+  return () => text.trimEnd();
+}
+
+function ending({ code, signal }) {
+  return signal ? `was ended by ${signal}` : `has ended with exit code ${code}`;
+}
+
+function indented(text) {
+  return text ? text.split('\n').map((line) => `    ${line}`).join('\n') : '    (nothing)';
+}
+
+// What each program that the helpers started is doing, and what it last wrote to standard error.
+function programsReport() {
+  return started.slice(-3).map((program) => `${program.describe()}; its last lines on standard error:\n${indented(program.stderr())}`)
+    .join('\n');
+}
+
+// An error that tells `what` failed and how the programs are doing; `what` stays on it by itself.
+function failure(what) {
+  return Object.assign(new Error(`${what}\n${programsReport()}`), { what });
+}
+
+function describeValue(value) {
+  if (value === undefined) return 'undefined';
+  const text = JSON.stringify(value);
+  return text.length > 300 ? `${text.slice(0, 300)}…` : text;
+}
+
 // Polls `check` until it answers something other than undefined/false/null.
 async function until(what, check, { timeout = 60000, every = 50 } = {}) {
   const end = Date.now() + timeout;
   for (;;) {
     const value = await check();
     if (value !== undefined && value !== false && value !== null) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    if (Date.now() > end) {
+      throw failure(`timed out after ${timeout} ms waiting for ${what}; the last check answered ${describeValue(value)}`);
+    }
     await new Promise((resolve) => setTimeout(resolve, every));
   }
 }
@@ -79,8 +130,11 @@ function windowsTitled(title) {
 
 // The program's one window, once it shows and is alone: its X window id.
 async function theMainWindow() {
-  const [id] = await until('the window', () => windowsTitled('Lessora').length === 1 && windowsTitled('Lessora'));
-  return id;
+  // One look at the display: a second could see a window that came or went, or none if xdotool fails.
+  return until('the window', () => {
+    const ids = windowsTitled('Lessora');
+    return ids.length === 1 && ids[0];
+  });
 }
 
 function windowGeometry(id) {
@@ -95,26 +149,33 @@ function screenshotColours(id, file) {
   return Number(execFileSync('convert', [file, '-format', '%k', 'info:'], { encoding: 'utf8' }));
 }
 
-// Drags with the X pointer, in small steps as a hand does, from the centre of the element `from`
-// finds in the window `id` onto the centre of the element `to` finds. The web view's drag and drop
-// runs through GTK, which the driver's own pointer never reaches.
+// Drags with the X pointer, as a hand does, from the centre of the element `from` finds in the
+// window `id` onto the centre of the element `to` finds. The web view's drag and drop runs through
+// GTK, which the driver's own pointer never reaches. Each step waits for the page rather than for a
+// time: the drag begun, then the target's dragover after each of two last moves, so that the
+// target's answer to the first is back in GTK before the drop.
 async function dragWithPointer(browser, id, from, to) {
+  await browser.run(`var target = arguments[0];
+    window.pointerDrag = { started: false, overTarget: 0 };
+    document.addEventListener('dragstart', function () { pointerDrag.started = true; }, true);
+    document.addEventListener('dragover', function (event) {
+      if (event.target.closest && event.target.closest(target)) pointerDrag.overTarget++;
+    }, true);`, to);
   const centre = (selector) => browser.run(`var box = document.querySelector(arguments[0]).getBoundingClientRect();
     return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];`, selector);
   const origin = windowGeometry(id);
   const [start, end] = [await centre(from), await centre(to)];
   const at = (x, y) => [String(origin.x + x), String(origin.y + y)];
-  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   xdotool('mousemove', '--sync', ...at(...start), 'mousedown', '1');
-  await pause(200);
   for (let step = 1; step <= 20; step++) {
     xdotool('mousemove', ...at(Math.round(start[0] + ((end[0] - start[0]) * step) / 20), Math.round(start[1] + ((end[1] - start[1]) * step) / 20)));
-    await pause(50);
+    await pause(20);
   }
-  // A short hover on the target, so that its answer to the drag has come back before the drop.
-  for (const nudge of [1, 0, 1, 0]) {
+  await until('the page to begin the drag', () => browser.run('return pointerDrag.started'));
+  for (const nudge of [1, 0]) {
+    const before = await browser.run('return pointerDrag.overTarget');
     xdotool('mousemove', ...at(end[0] + nudge, end[1]));
-    await pause(200);
+    await until(`a dragover on ${to}`, async () => (await browser.run('return pointerDrag.overTarget')) > before);
   }
   xdotool('mouseup', '1');
 }
@@ -123,13 +184,24 @@ function closeWindow(id) {
   execFileSync(sendClose, [id]);
 }
 
-// Runs the real program in `home`; `exited` answers { code, stderr } once it has ended.
+// Runs the real program in `home`; `exited` answers { code, signal, stderr } once it has ended, and
+// `ended()` the same within a bound.
 function startProgram(home, { env = home.env } = {}) {
   const child = spawn(program, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
-  const exited = new Promise((resolve) => child.on('exit', (code) => resolve({ code, stderr })));
-  return { child, exited };
+  let result;
+  const record = {
+    stderr: () => stderr.trimEnd().split('\n').slice(-20).join('\n'),
+    describe: () => `the program (pid ${child.pid}) ${result ? ending(result) : 'still runs'}`,
+  };
+  started.push(record);
+  const exited = new Promise((resolve) => child.on('close', (code, signal) => {
+    result = { code, signal, stderr };
+    resolve(result);
+  }));
+  const ended = ({ timeout = 60000 } = {}) => until('the program to end', () => result, { timeout, every: 50 });
+  return { child, exited, ended };
 }
 
 // A loopback server for documents of another origin.
@@ -144,32 +216,145 @@ async function serveRemote(pages) {
 }
 
 function childPids(pid) {
-  return readdirSync(`/proc/${pid}/task`).flatMap((task) => readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8')
-    .split(' ').filter(Boolean).map(Number));
+  try {
+    return readdirSync(`/proc/${pid}/task`).flatMap((task) => readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8')
+      .split(' ').filter(Boolean).map(Number));
+  } catch {
+    return [];
+  }
 }
 
-// WebKitWebDriver with one session on the driven program (or another build of it).
+// A process's state letter (Z for one that has ended, unreaped); none once it is gone.
+function processState(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2)[0];
+  } catch {
+    return undefined;
+  }
+}
+
+const running = (pid) => processState(pid) !== undefined && processState(pid) !== 'Z';
+
+// Drivers still running when this process ends (a test failed midway, or never quit) must neither
+// keep it alive nor outlive it, nor leave their programs behind.
+const liveDrivers = new Set();
+process.on('exit', () => {
+  for (const driver of liveDrivers) {
+    for (const pid of childPids(driver.pid)) {
+      try { process.kill(pid, 'SIGKILL'); } catch { /* it has just ended */ }
+    }
+    driver.kill('SIGKILL');
+  }
+});
+
+// WebDriver commands answer within this, scripts within their own time limit and this.
+const commandTimeout = 300000;
+
+// WebKitWebDriver with one session on the driven program (or another build of it). The program
+// writes its exit code into LESSORA_TEST_EXIT_FILE (one in the home unless the test names its own).
+// Nothing either started is left running once it has quit, or when it cannot make the session.
 async function startDriven(home, { program = drivenProgram } = {}) {
   const port = await new Promise((resolve) => {
     const probe = createServer();
     probe.listen(0, '127.0.0.1', () => { const { port: free } = probe.address(); probe.close(() => resolve(free)); });
   });
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: home.env, stdio: 'ignore' });
-  const driverEnded = new Promise((resolve) => driver.on('exit', resolve));
+  const exitFile = home.env.LESSORA_TEST_EXIT_FILE || join(home.root, 'driven-exit-code');
+  rmSync(exitFile, { force: true });
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: { ...home.env, LESSORA_TEST_EXIT_FILE: exitFile }, stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  liveDrivers.add(driver);
+  driver.unref();
+  driver.stderr.unref();
+  let driverEnd;
+  const driverEnded = new Promise((resolve) => driver.on('exit', (code, signal) => {
+    liveDrivers.delete(driver);
+    resolve(driverEnd = { code, signal });
+  }));
+  const outputClosed = new Promise((resolve) => driver.on('close', resolve));
+  let programSeen;
+  const programPid = () => {
+    programSeen = childPids(driver.pid)[0] || programSeen;
+    return programSeen;
+  };
+  const describeProgram = () => {
+    const pid = programPid();
+    if (pid && running(pid) && !existsSync(exitFile)) return `the driven program (pid ${pid}) still runs`;
+    const code = existsSync(exitFile) ? readFileSync(exitFile, 'utf8').trim() : undefined;
+    const which = pid ? `the driven program (pid ${pid})` : 'no driven program was seen; the last one';
+    return code ? `${which} ${pid && running(pid) ? 'is ending' : 'has ended'} with exit code ${code}`
+      : `${which} wrote no exit code (a signal or a crash ended it, or it never started)`;
+  };
+  // Once stopped, the program is told as it was then: the next session in the home reuses its exit file.
+  let programAtStop;
+  started.push({
+    stderr: lastLines(driver.stderr),
+    describe: () => `WebKitWebDriver (pid ${driver.pid}) ${driverEnd ? ending(driverEnd) : 'still runs'}, ${programAtStop || describeProgram()}`,
+  });
+  // Ends the driver and then what it started, gently first; a program that outlived its driver
+  // would leave a second window to the next test.
+  const stop = async () => {
+    const programs = childPids(driver.pid);
+    if (!driverEnd) driver.kill();
+    if (!await within(driverEnded, 10000)) driver.kill('SIGKILL');
+    await within(driverEnded, 10000);
+    const end = Date.now() + 10000;
+    while (programs.some(running) && Date.now() < end) await pause(50);
+    for (const pid of programs.filter(running)) {
+      try { process.kill(pid, 'SIGKILL'); } catch { /* it has just ended */ }
+    }
+    await within(outputClosed, 10000);
+    programAtStop = describeProgram();
+  };
   const base = `http://127.0.0.1:${port}`;
-  const request = async (method, path, body) => {
-    const response = await fetch(base + path, {
-      method, headers: { 'content-type': 'application/json' }, body: body && JSON.stringify(body),
-    });
-    const answer = await response.json();
+  const request = async (method, path, body, timeout = commandTimeout) => {
+    let response;
+    let answer;
+    try {
+      response = await fetch(base + path, {
+        method, headers: { 'content-type': 'application/json' }, body: body && JSON.stringify(body),
+        signal: AbortSignal.timeout(timeout),
+      });
+      answer = await response.json();
+    } catch (error) {
+      const why = ['TimeoutError', 'AbortError'].includes(error.name) ? `no answer within ${timeout} ms`
+        : [error.message, error.cause?.message].filter(Boolean).join(': ');
+      throw failure(`WebKitWebDriver, ${method} ${path}: ${why}`);
+    }
     if (!response.ok) throw new Error(`${path}: ${answer.value.error}: ${answer.value.message}`);
     return answer.value;
   };
-  await until('WebKitWebDriver', () => fetch(base + '/status').then(() => true, () => false));
-  const created = await request('POST', '/session', {
-    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: program, args: [] } } },
-  });
-  const session = `/session/${created.sessionId}`;
+  let scriptTimeout = 300000;
+  const script = (path, body) => request('POST', path, body, scriptTimeout + commandTimeout);
+  const setTimeouts = async (timeout) => {
+    await request('POST', `${session}/timeouts`, { script: timeout });
+    scriptTimeout = timeout;
+  };
+  let session;
+  try {
+    await until('WebKitWebDriver to listen', () => {
+      if (driverEnd) throw failure(`WebKitWebDriver ${ending(driverEnd)} before it listened`);
+      return fetch(`${base}/status`, { signal: AbortSignal.timeout(5000) }).then(() => true, () => false);
+    });
+    // The driver never answers when the program ends before it has connected: that is watched here.
+    const created = await new Promise((resolve, reject) => {
+      const watch = setInterval(() => {
+        const pid = programPid();
+        if (existsSync(exitFile) || (pid && !running(pid))) {
+          reject(failure('the driven program ended before WebKitWebDriver made its session'));
+        }
+      }, 100);
+      request('POST', '/session', { capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: program, args: [] } } } })
+        .then(resolve, reject).finally(() => clearInterval(watch));
+    });
+    session = `/session/${created.sessionId}`;
+    await setTimeouts(scriptTimeout);
+  } catch (error) {
+    await stop();
+    // Told again once everything has ended, with all that the programs wrote.
+    throw failure(error.what || error.message);
+  }
   const element = async (selector) => {
     const found = await request('POST', `${session}/element`, { using: 'css selector', value: selector });
     return { reference: found, path: `${session}/element/${Object.values(found)[0]}` };
@@ -178,12 +363,12 @@ async function startDriven(home, { program = drivenProgram } = {}) {
     navigate: (url) => request('POST', `${session}/url`, { url }),
     url: () => request('GET', `${session}/url`),
     // Runs `script` (a function body) in the current document and answers its result.
-    run: (script, ...args) => request('POST', `${session}/execute/sync`, { script, args }),
+    run: (code, ...args) => script(`${session}/execute/sync`, { script: code, args }),
     // Runs `script` with a last argument `done` that answers the call.
-    runAsync: (script, ...args) => request('POST', `${session}/execute/async`, { script, args }),
+    runAsync: (code, ...args) => script(`${session}/execute/async`, { script: code, args }),
     // Answers the settled outcome of the promise `expression` gives: { value } or { error }. The
     // expression sees the further arguments as `args`.
-    settle: (expression, ...args) => request('POST', `${session}/execute/async`, {
+    settle: (expression, ...args) => script(`${session}/execute/async`, {
       script: `var args = Array.prototype.slice.call(arguments, 0, -1);
         var done = arguments[arguments.length - 1];
         Promise.resolve().then(function () { return ${expression}; })
@@ -207,16 +392,14 @@ async function startDriven(home, { program = drivenProgram } = {}) {
       await request('POST', `${session}/actions`, { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
         actions: [{ type: 'pointerMove', origin, x, y }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }] });
     },
-    setTimeouts: (script) => request('POST', `${session}/timeouts`, { script }),
+    setTimeouts,
     // The process id of the driven program, which the driver started.
-    programPid: () => childPids(driver.pid)[0],
+    programPid,
     quit: async () => {
       await request('DELETE', session).catch(() => {});
-      driver.kill();
-      await driverEnded;
+      await stop();
     },
   };
-  await browser.setTimeouts(300000);
   return browser;
 }
 

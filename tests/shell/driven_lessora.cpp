@@ -5,6 +5,7 @@
 // with its certificate (LESSORA_TEST_CERTIFICATE) trusted for the host names the certificate holds.
 #include <brotli/encode.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -98,7 +99,11 @@ void prepare_for_driver(WebKitWebContext* web_context, WebKitWebView* view) {
 // names, when it names one.
 void report_exit_code(int code) {
   const char* file = std::getenv("LESSORA_TEST_EXIT_FILE");
-  if (file != nullptr) std::ofstream(file) << code << "\n";
+  if (file == nullptr) return;
+  // Put in place whole, so that a test never reads it half-written.
+  const std::string part = std::string(file) + ".part";
+  std::ofstream(part) << code << "\n";
+  std::rename(part.c_str(), file);
 }
 
 }  // namespace

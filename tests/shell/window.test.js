@@ -23,7 +23,7 @@ test('the window opens centred, 1200 by 800, titled Lessora, shows the page and 
     assert.ok(colours > 50, `${colours} colours in ${shot}`);
 
     closeWindow(id);
-    const { code, stderr } = await run.exited;
+    const { code, stderr } = await run.ended();
     assert.equal(code, 0, stderr);
   } finally {
     run.child.kill();
@@ -36,7 +36,7 @@ test('without a display the program ends with "Failed to setup app: " and exit c
   const env = { ...home.env };
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;
-  const { code, stderr } = await startProgram(home, { env }).exited;
+  const { code, stderr } = await startProgram(home, { env }).ended();
   home.remove();
   assert.equal(code, 101);
   assert.match(stderr, /panicked: Failed to setup app: /);
