@@ -5,7 +5,9 @@
 // Each belongs to the document that made the call, known by the secret that
 // document's bridge script sends with the call: only pieces and pulls that
 // carry the same secret are taken. An id stays taken until its call's answer
-// has been given (fetched, for a long text). A new document drops them all.
+// has been given (fetched, for a long text). Calls with long texts and long
+// answers hold no more than the bounds together; one beyond them fails at
+// once. A new document drops them all.
 #pragma once
 
 #include <cstddef>
@@ -25,8 +27,15 @@
 
 namespace lessora {
 
+struct TransferBounds {
+    std::size_t count;  // calls with long texts and long answers under way
+    std::size_t bytes;  // their texts together
+};
+
 class Transfers {
 public:
+    explicit Transfers(TransferBounds bounds);
+
     // What a piece leaves to be done: run the call whose texts have all come, or answer the one
     // it spoiled with its error.
     struct Run {
@@ -51,7 +60,7 @@ public:
     std::optional<std::string> start(const Call& call);
 
     // Keeps a call whose texts follow, with the reply for its answer, until its texts have come;
-    // the refusal when its id is taken.
+    // the refusal when its id is taken or its texts would pass the bounds.
     std::optional<std::string> await_texts(Call call, Reply reply);
 
     // The next piece of the texts of call `id` from `document`; none when it is not a text. A
@@ -63,7 +72,7 @@ public:
     void finish(std::string_view id, std::string_view document);
 
     // Keeps the call's long text answer to be fetched: the number of its pieces, or the refusal
-    // when its document has gone.
+    // when it would pass the bounds or its document has gone; the call is finished then.
     std::variant<std::size_t, std::string> hold_answer(std::string_view id, std::string_view document,
                                                        TextPieces pieces);
 
@@ -73,6 +82,10 @@ public:
     // A new document: whatever the one before left is dropped.
     void forget_all();
 
+    // What the calls with long texts and the long answers hold.
+    std::size_t count() const { return count_; }
+    std::size_t bytes() const { return bytes_; }
+
 private:
     struct Incoming {
         CallAssembly assembly;
@@ -81,15 +94,24 @@ private:
     struct Entry {
         explicit Entry(std::string of) : document(std::move(of)) {}
         std::string document;
+        bool counted = false;    // a call with long texts, or a long answer
+        std::size_t bytes = 0;   // the room it is counted with
         std::optional<Incoming> incoming;
         std::optional<TextPieces> answer;
     };
     using Entries = std::map<std::string, Entry, std::less<>>;
 
     Entries::iterator find(std::string_view id, std::string_view document);
+    // The refusal when `more` bytes, and one more transfer if `another`, would pass the bounds.
+    std::optional<std::string> beyond_bounds(bool another, std::size_t more) const;
+    void count_in(Entry& entry, std::size_t bytes);
+    void erase(Entries::iterator entry);
     Fail fail(Entries::iterator entry, std::string error);
 
+    TransferBounds bounds_;
     Entries entries_;
+    std::size_t count_ = 0;
+    std::size_t bytes_ = 0;
 };
 
 }  // namespace lessora

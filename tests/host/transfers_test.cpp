@@ -1,5 +1,6 @@
 // The calls and answers under way across the bridge: ids taken until answered, pieces and pulls
-// taken only from the calling document, and a malformed or overlong piece failing its call at once.
+// taken only from the calling document, a malformed or overlong piece failing its call at once,
+// and the bounds on what unfinished calls and unfetched answers hold together.
 #include <gtest/gtest.h>
 
 #include "core/transfers.hpp"
@@ -8,6 +9,8 @@ namespace lessora {
 namespace {
 
 using nlohmann::json;
+
+constexpr TransferBounds bounds{3, 100};
 
 // Answers given through the replies the transfers keep, by call id.
 struct Answers {
@@ -53,7 +56,7 @@ Outcome piece(Transfers& transfers, std::string_view id, std::string_view docume
 }
 
 TEST(Transfers, PiecesCompleteTheCallAtItsDeclaredLength) {
-    Transfers transfers;
+    Transfers transfers(bounds);
     Answers answers;
     ASSERT_EQ(transfers.await_texts(call("w", {{"contents", 7}}), answers.reply_for("w")), std::nullopt);
     EXPECT_TRUE(piece(transfers, "w", "doc-a", "Küch").taken);
@@ -63,7 +66,10 @@ TEST(Transfers, PiecesCompleteTheCallAtItsDeclaredLength) {
     // A piece after the call is whole is not taken, and changes nothing.
     EXPECT_FALSE(piece(transfers, "w", "doc-a", "more").taken);
     EXPECT_EQ(transfers.start(call("w")), "invalid call: call w is already under way");
+    EXPECT_EQ(transfers.count(), 1u);
     transfers.finish("w", "doc-a");
+    EXPECT_EQ(transfers.count(), 0u);
+    EXPECT_EQ(transfers.bytes(), 0u);
     EXPECT_EQ(transfers.start(call("w")), std::nullopt);
 }
 
@@ -82,7 +88,7 @@ TEST(Transfers, APieceThatIsNotATextOrRunsPastItsLengthFailsTheCallAtOnce) {
         {8, {std::string("abc"), std::nullopt}, "invalid piece: a piece of call w is not a text"},
     };
     for (const auto& c : cases) {
-        Transfers transfers;
+        Transfers transfers(bounds);
         Answers answers;
         ASSERT_EQ(transfers.await_texts(call("w", {{"contents", c.length}}), answers.reply_for("w")), std::nullopt);
         Outcome last{};
@@ -92,14 +98,16 @@ TEST(Transfers, APieceThatIsNotATextOrRunsPastItsLengthFailsTheCallAtOnce) {
         EXPECT_EQ(last.failed, c.error);
         ASSERT_TRUE(answers.by_id.contains("w")) << c.error;
         EXPECT_EQ(answers.by_id["w"].error, c.error);
-        // The call is gone, and its id is free again.
+        // The call is gone with its room, and its id is free again.
+        EXPECT_EQ(transfers.count(), 0u) << c.error;
+        EXPECT_EQ(transfers.bytes(), 0u) << c.error;
         EXPECT_FALSE(piece(transfers, "w", "doc-a", "x").taken) << c.error;
         EXPECT_EQ(transfers.start(call("w")), std::nullopt) << c.error;
     }
 }
 
 TEST(Transfers, PiecesAndPullsFromAnotherDocumentAreNotTaken) {
-    Transfers transfers;
+    Transfers transfers(bounds);
     Answers answers;
     ASSERT_EQ(transfers.await_texts(call("w", {{"contents", 6}}), answers.reply_for("w")), std::nullopt);
     EXPECT_TRUE(piece(transfers, "w", "doc-a", "abc").taken);
@@ -126,13 +134,14 @@ TEST(Transfers, PiecesAndPullsFromAnotherDocumentAreNotTaken) {
     }
     EXPECT_EQ(fetched, std::string(25, 'r'));
     EXPECT_TRUE(std::holds_alternative<std::string>(transfers.next_piece("w", "doc-a")));
+    EXPECT_EQ(transfers.count(), 0u);
 }
 
 TEST(Transfers, AnIdInUseIsRefusedUntilItsAnswerIsGivenOrFetched) {
     const std::string in_use = "invalid call: call x is already under way";
     enum class State { running, receiving, answering };
     for (auto state : {State::running, State::receiving, State::answering}) {
-        Transfers transfers;
+        Transfers transfers(bounds);
         Answers answers;
         if (state == State::receiving)
             ASSERT_EQ(transfers.await_texts(call("x", {{"contents", 4}}), answers.reply_for("x")), std::nullopt);
@@ -161,9 +170,71 @@ TEST(Transfers, AnIdInUseIsRefusedUntilItsAnswerIsGivenOrFetched) {
         EXPECT_EQ(transfers.start(call("x")), std::nullopt);
     }
     // A call without an id takes none.
-    Transfers transfers;
+    Transfers transfers(bounds);
     EXPECT_EQ(transfers.start(call("", {}, "")), std::nullopt);
     EXPECT_EQ(transfers.start(call("", {}, "")), std::nullopt);
+}
+
+TEST(Transfers, CallsAndAnswersHoldNoMoreThanTheBoundsTogether) {
+    const std::string too_many =
+        "too many long texts under way: at most 3 calls and answers with long texts may be unfinished at once";
+    auto too_much = [](std::size_t more, std::size_t held) {
+        return "too much text under way: " + std::to_string(more) + " bytes more beside the " + std::to_string(held) +
+               " held would pass the bound of 100 bytes for unfinished calls and answers";
+    };
+    Transfers transfers(bounds);
+    Answers answers;
+    // Bytes: a call of the whole bound fits alone; one byte more does not, nor does a sum that
+    // would overflow.
+    EXPECT_EQ(transfers.await_texts(call("big", {{"contents", 101}}), answers.reply_for("big")), too_much(101, 0));
+    EXPECT_EQ(transfers.await_texts(call("sum", {{"a", 60}, {"b", SIZE_MAX - 10}}), answers.reply_for("sum")),
+              too_much(101, 0));
+    ASSERT_EQ(transfers.await_texts(call("all", {{"contents", 100}}), answers.reply_for("all")), std::nullopt);
+    EXPECT_EQ(transfers.await_texts(call("one", {{"contents", 1}}), answers.reply_for("one")), too_much(1, 100));
+    transfers.forget_all();
+    EXPECT_EQ(transfers.bytes(), 0u);
+
+    // Count: three calls under way at once, the fourth refused; a call that runs as it stands is
+    // not counted, and the next call fits as soon as one is answered.
+    for (const auto* id : {"c1", "c2", "c3"})
+        ASSERT_EQ(transfers.await_texts(call(id, {{"contents", 10}}), answers.reply_for(id)), std::nullopt) << id;
+    EXPECT_EQ(transfers.await_texts(call("c4", {{"contents", 10}}), answers.reply_for("c4")), too_many);
+    EXPECT_EQ(transfers.start(call("short")), std::nullopt);
+    EXPECT_EQ(transfers.count(), 3u);
+    EXPECT_EQ(transfers.bytes(), 30u);
+    ASSERT_TRUE(piece(transfers, "c1", "doc-a", std::string(10, 'x')).ready);
+    transfers.finish("c1", "doc-a");
+    EXPECT_EQ(transfers.await_texts(call("c4", {{"contents", 10}}), answers.reply_for("c4")), std::nullopt);
+
+    // An answer counts as well: a short call's long answer is one more, a long call's takes its
+    // place; beyond the bounds it is refused and the call finished.
+    EXPECT_EQ(std::get<std::string>(transfers.hold_answer("short", "doc-a", answer_of(15))), too_many);
+    EXPECT_EQ(transfers.start(call("short")), std::nullopt);
+    ASSERT_TRUE(piece(transfers, "c2", "doc-a", std::string(10, 'x')).ready);
+    EXPECT_EQ(std::get<std::string>(transfers.hold_answer("c2", "doc-a", answer_of(81))), too_much(71, 30));
+    EXPECT_EQ(transfers.count(), 2u);
+    ASSERT_TRUE(piece(transfers, "c3", "doc-a", std::string(10, 'x')).ready);
+    EXPECT_EQ(std::get<std::size_t>(transfers.hold_answer("c3", "doc-a", answer_of(80))), 8u);
+    EXPECT_EQ(transfers.count(), 2u);
+    EXPECT_EQ(transfers.bytes(), 90u);
+    transfers.forget_all();
+    EXPECT_EQ(transfers.count(), 0u);
+    EXPECT_EQ(transfers.bytes(), 0u);
+}
+
+// A text counted at its length in units can take up to three times as many bytes as it arrives.
+TEST(Transfers, ATextThatOutgrowsTheBoundsAsItArrivesFailsItsCall) {
+    Transfers transfers(bounds);
+    Answers answers;
+    ASSERT_EQ(transfers.await_texts(call("w", {{"contents", 40}}), answers.reply_for("w")), std::nullopt);
+    const std::string cjk = "日本語日本語日本語日本語日本語日本語日本語日本語日本語日本語";  // 30 units, 90 bytes
+    EXPECT_TRUE(piece(transfers, "w", "doc-a", cjk).taken);
+    EXPECT_EQ(transfers.bytes(), 90u);
+    auto spoiled = piece(transfers, "w", "doc-a", "日本語日本語");
+    EXPECT_FALSE(spoiled.taken);
+    EXPECT_EQ(spoiled.failed, "too much text under way: 18 bytes more beside the 90 held would pass the bound of "
+                              "100 bytes for unfinished calls and answers");
+    EXPECT_EQ(transfers.bytes(), 0u);
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ const inlineText = 1024;
 const textOf = (spec) => spec.map(([unit, count]) => unit.repeat(count)).join('');
 const makeTextInPage = 'function makeText(spec) { return spec.map(function (part) { return part[0].repeat(part[1]); }).join(""); }';
 
+// What the bridge holds for the page at once: long texts, and their bytes.
+const transferCount = 32;
+const transferBytes = 512 * 1024 * 1024;
+
 // What any script of a document can take from its bridge: the key and the document's secret, read
 // off a call's head as the bridge turns it into text; and raw messages made with them. Every wait
 // for an answer is bounded.
@@ -407,5 +411,73 @@ describe('the invoke bridge', () => {
     })()`, megabytes);
     const inUse = { error: 'invalid call: call twice is already under way' };
     assert.deepEqual(outcome.value, { answers: [{ pieces: megabytes / answerPiece }, inUse, inUse], same: true });
+  });
+
+  test('unfinished calls and unfetched answers have a bound; one beyond it fails at once, and the host answers the next call', async () => {
+    const tooMany = `too many long texts under way: at most ${transferCount} calls and answers with long texts may be unfinished at once`;
+    const tooMuch = (more, held) => `too much text under way: ${more} bytes more beside the ${held} held ` +
+      `would pass the bound of ${transferBytes} bytes for unfinished calls and answers`;
+    // Heads of long writes whose pieces never come; then the calls that follow them. A refusal is
+    // answered as its head is read, so once the short call after them is answered, every head
+    // still without an answer is waiting for its pieces.
+    const openWrites = (lengths) => browser.settle(`(function () {
+      ${rawInPage}
+      var invoke = window.__HOST_INTERNALS__.invoke;
+      var answers = args[0].map(function (length, i) {
+        var state = { answer: 'waiting' };
+        head('open-' + i, 'plugin:fs|write_text_file', writeArgs('Lessora/open.txt'), [{ name: 'contents', length: length }])
+          .then(function (answer) { state.answer = answer; }, function (error) { state.answer = String(error); });
+        return state;
+      });
+      var short = settled(within('a short call', invoke('plugin:fs|mkdir', { path: 'Lessora', options: { baseDir: 14, recursive: true } })));
+      return short.then(function (short) {
+        var seen = answers.map(function (state) { return state.answer; });
+        return settled(within('a long write', invoke('plugin:fs|write_text_file', { path: 'Lessora/long.txt', contents: 'l'.repeat(5000), options: { baseDir: 14 } })))
+          .then(function (long) { return { answers: seen, next: [short, long] }; });
+      });
+    })()`, lengths);
+    const waiting = (count) => Array(count).fill('waiting');
+    const fresh = () => browser.navigate('lessora://localhost/probe.html');
+
+    await fresh();
+    assert.deepEqual((await openWrites(Array(transferCount + 1).fill(2000))).value, {
+      answers: [...waiting(transferCount), { error: tooMany }],
+      next: [{ value: null }, { error: tooMany }],
+    });
+    await fresh();
+    assert.deepEqual((await openWrites([transferBytes, 1])).value, {
+      answers: ['waiting', { error: tooMuch(1, transferBytes) }],
+      next: [{ value: null }, { error: tooMuch(5000, transferBytes) }],
+    });
+    await fresh();
+    assert.deepEqual((await openWrites([transferBytes + 1, 4e8, 4e8])).value, {
+      answers: [{ error: tooMuch(transferBytes + 1, 0) }, 'waiting', { error: tooMuch(4e8, 4e8) }],
+      next: [{ value: null }, { value: null }],
+    });
+    assert.equal(readFileSync(inAppData('Lessora/long.txt'), 'utf8'), 'l'.repeat(5000));
+
+    // Long answers never fetched count as well; a new document frees them all.
+    await fresh();
+    const answers = await browser.settle(`(function () {
+      ${rawInPage}
+      var invoke = window.__HOST_INTERNALS__.invoke;
+      var text = 'a'.repeat(${answerPiece} + 1);
+      var reads = [];
+      return invoke('plugin:fs|write_text_file', { path: 'Lessora/answer.txt', contents: text, options: { baseDir: 14 } }).then(function () {
+        for (var i = 0; i <= ${transferCount}; i++) reads.push(head('unfetched-' + i, 'plugin:fs|read_text_file', writeArgs('Lessora/answer.txt')));
+        return within('the reads', Promise.all(reads));
+      }).then(function (answers) {
+        return settled(invoke('plugin:fs|read_text_file', { path: 'Lessora/answer.txt', options: { baseDir: 14 } })).then(function (next) {
+          return { answers: answers, next: next };
+        });
+      });
+    })()`);
+    assert.deepEqual(answers.value, {
+      answers: [...Array(transferCount).fill({ pieces: 2 }), { error: tooMany }],
+      next: { error: tooMany },
+    });
+    await fresh();
+    assert.deepEqual(await browser.settle(`window.__HOST_INTERNALS__.invoke('plugin:fs|read_text_file', { path: 'Lessora/answer.txt', options: { baseDir: 14 } })
+      .then(function (text) { return text.length; })`), { value: answerPiece + 1 });
   });
 });
