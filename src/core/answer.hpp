@@ -1,7 +1,8 @@
 // What a host command answers: a JSON value, or the error text with which
-// the page's promise is rejected.
+// the page's promise is rejected; and the callback that takes it.
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -16,5 +17,7 @@ struct Answer {
     static Answer of(nlohmann::json v) { return {std::move(v), {}}; }
     static Answer failure(std::string text) { return {std::nullopt, std::move(text)}; }
 };
+
+using Reply = std::function<void(Answer)>;
 
 }  // namespace lessora

@@ -1,24 +1,33 @@
 #include "core/call.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace lessora {
 
 namespace {
 
-// The names in `texts`: distinct, and none of them given in args already.
-std::variant<std::vector<std::string>, std::string> texts_to_come(const nlohmann::json& texts,
-                                                                  const nlohmann::json& args) {
-    const std::string malformed = "invalid call: `texts` must list names of arguments that are not given";
+// The entries of `texts`: each a name not given in args already, once, with a length of at
+// least one unit.
+std::variant<std::vector<TextToCome>, std::string> texts_to_come(const nlohmann::json& texts,
+                                                                 const nlohmann::json& args) {
+    const std::string malformed =
+        "invalid call: `texts` must list the names and lengths of arguments that are not given";
     if (!texts.is_array() || !args.is_object()) return malformed;
-    std::vector<std::string> names;
-    for (const auto& name : texts) {
-        if (!name.is_string()) return malformed;
-        const auto& text = name.get_ref<const std::string&>();
-        if (args.contains(text) || std::find(names.begin(), names.end(), text) != names.end()) return malformed;
-        names.push_back(text);
+    std::vector<TextToCome> entries;
+    for (const auto& entry : texts) {
+        if (!entry.is_object()) return malformed;
+        auto name = entry.find("name");
+        auto length = entry.find("length");
+        if (name == entry.end() || !name->is_string() || length == entry.end() || !length->is_number_unsigned() ||
+            length->get<std::uint64_t>() == 0)
+            return malformed;
+        const auto& text = name->get_ref<const std::string&>();
+        auto same_name = [&](const TextToCome& earlier) { return earlier.name == text; };
+        if (args.contains(text) || std::any_of(entries.begin(), entries.end(), same_name)) return malformed;
+        entries.push_back({text, length->get<std::size_t>()});
     }
-    return names;
+    return entries;
 }
 
 }  // namespace
@@ -42,10 +51,14 @@ std::variant<Call, std::string> parse_call(std::string_view message, Caller call
     else
         call.args = nlohmann::json::object();
     if (auto id = json.find("call"); id != json.end() && id->is_string()) call.id = id->get<std::string>();
+    if (auto document = json.find("document"); document != json.end() && document->is_string())
+        call.document = document->get<std::string>();
+    if (!call.id.empty() && call.document.empty())
+        return std::string("invalid call: a call with an id must name its document");
     if (auto texts = json.find("texts"); texts != json.end()) {
         auto names = texts_to_come(*texts, call.args);
         if (auto* error = std::get_if<std::string>(&names)) return std::move(*error);
-        call.texts_to_come = std::move(std::get<std::vector<std::string>>(names));
+        call.texts_to_come = std::move(std::get<std::vector<TextToCome>>(names));
         if (!call.texts_to_come.empty() && call.id.empty())
             return std::string("invalid call: texts follow a call without an id");
     }

@@ -22,8 +22,6 @@
 
 namespace lessora {
 
-using Reply = std::function<void(Answer)>;
-
 class WorkerPool;
 
 class Dispatcher {

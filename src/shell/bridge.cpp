@@ -1,15 +1,14 @@
 #include "bridge.hpp"
 
 #include <cstddef>
-#include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <variant>
 
 #include "app_origin.hpp"
-#include "core/call_assembly.hpp"
-#include "core/quoted_value.hpp"
 #include "core/text_pieces.hpp"
+#include "core/transfers.hpp"
 #include "page_scripts.hpp"
 #include "script_reply.hpp"
 
@@ -25,6 +24,12 @@ constexpr std::size_t inline_text_length = 1024;  // UTF-16 units a call's own m
 constexpr std::size_t piece_length = 128 * 1024;  // UTF-16 units of a text piece from the page
 constexpr std::size_t answer_piece_bytes = 256 * 1024;
 constexpr int pieces_in_flight = 2;
+
+// What calls with long texts and long answers may hold together before a further one fails. The
+// page has one long call under way at a time, its projects file whole: tens of megabytes for a
+// large course (about 37 MB for 100 slides), so 512 MiB lets through a file of a dozen such
+// courses; 32 leaves room for the few the page has under way at once.
+constexpr TransferBounds transfer_bounds{32, std::size_t{512} * 1024 * 1024};
 
 std::string replaced(std::string text, std::string_view placeholder, std::string_view value) {
   for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
@@ -87,18 +92,6 @@ bool has_member(JSCValue* message, const char* name) {
 
 }  // namespace
 
-// Calls whose texts are still coming in and text answers still being fetched, by call id. A
-// newly shown document drops those of the one before: they would never be finished.
-struct Transfers {
-  struct Incoming {
-    CallAssembly assembly;
-    std::shared_ptr<ScriptReply> reply;
-  };
-  std::map<std::string, Incoming> incoming;
-  std::map<std::string, TextPieces> outgoing;
-  unsigned document = 0;  // counts the documents the view has shown
-};
-
 namespace {
 
 // Where a call's answer goes: to the page's message for the call, and a long text through the
@@ -106,19 +99,21 @@ namespace {
 struct AnswerRoute {
   std::shared_ptr<ScriptReply> reply;
   std::string id;
+  std::string document;
   std::weak_ptr<Transfers> transfers;
-  unsigned document;
 
   void deliver(Answer& answer) const {
-    if (!answer.ok() || !answer.value->is_string() || id.empty() ||
-        answer.value->get_ref<const std::string&>().size() <= answer_piece_bytes)
-      return reply->answer(answer);
     auto live = transfers.lock();
-    if (!live || live->document != document) return reply->answer(Answer::failure("the calling page has gone"));
+    if (!answer.ok() || !answer.value->is_string() || id.empty() ||
+        answer.value->get_ref<const std::string&>().size() <= answer_piece_bytes) {
+      if (live) live->finish(id, document);
+      return reply->answer(answer);
+    }
+    if (!live) return reply->answer(Answer::failure("the calling page has gone"));
     auto text = std::make_shared<const std::string>(std::move(answer.value->get_ref<std::string&>()));
-    TextPieces pieces(std::move(text), answer_piece_bytes);
-    reply->answer_in_pieces(pieces.count());
-    live->outgoing.insert_or_assign(id, std::move(pieces));
+    auto held = live->hold_answer(id, document, TextPieces(std::move(text), answer_piece_bytes));
+    if (auto* refused = std::get_if<std::string>(&held)) return reply->answer(Answer::failure(*refused));
+    reply->answer_in_pieces(std::get<std::size_t>(held));
   }
 };
 
@@ -143,7 +138,9 @@ void deliver_on_main_loop(AnswerRoute route, Answer answer) {
 }  // namespace
 
 Bridge::Bridge(const AppContext& context, const BridgeKey& key, HostServices services)
-    : dispatcher_(context, key, std::move(services)), key_(key), transfers_(std::make_shared<Transfers>()) {}
+    : dispatcher_(context, key, std::move(services)),
+      key_(key),
+      transfers_(std::make_shared<Transfers>(transfer_bounds)) {}
 
 Bridge::~Bridge() = default;
 
@@ -187,61 +184,61 @@ gboolean Bridge::receive(WebKitUserContentManager*, JSCValue* message, WebKitScr
   return TRUE;
 }
 
+// A newly shown document drops what the one before left: it would never be finished.
 void Bridge::forget_transfers(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  if (event != WEBKIT_LOAD_COMMITTED) return;
-  auto& transfers = *static_cast<Bridge*>(self)->transfers_;
-  ++transfers.document;
-  transfers.incoming.clear();
-  transfers.outgoing.clear();
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<Bridge*>(self)->transfers_->forget_all();
 }
 
 void Bridge::take_call(JSCValue* message, std::shared_ptr<ScriptReply> reply) {
   auto parsed = jsc_value_is_string(message) ? parse_call(Utf8(message).view(), caller()) : parse_call("", caller());
   if (auto* error = std::get_if<std::string>(&parsed)) return reply->answer(Answer::failure(*error));
   auto& call = std::get<Call>(parsed);
-  if (call.texts_to_come.empty()) return run(std::move(call), std::move(reply));
-
+  if (call.texts_to_come.empty()) {
+    if (auto refused = transfers_->start(call)) return reply->answer(Answer::failure(*refused));
+    return run(std::move(call), std::move(reply));
+  }
   // Refused before its texts come in, as any call is before its arguments are read.
   if (auto refused = dispatcher_.refusal(call.command, call.key, call.caller))
     return reply->answer(Answer::failure(*refused));
-  if (transfers_->incoming.contains(call.id))
-    return reply->answer(Answer::failure("invalid call: call " + quoted_value(call.id) + " is already under way"));
-  auto id = call.id;
-  transfers_->incoming.emplace(std::move(id), Transfers::Incoming{CallAssembly(std::move(call)), std::move(reply)});
+  auto answer = answer_to(call, reply);
+  if (auto refused = transfers_->await_texts(std::move(call), std::move(answer)))
+    reply->answer(Answer::failure(*refused));
 }
 
 void Bridge::take_piece(JSCValue* message, ScriptReply& reply) {
-  auto found = transfers_->incoming.find(Member(message, "call").text());
+  if (!key_.matches(Member(message, "key").text())) return reply.answer_taken(false);
   Member piece(message, "piece");
-  if (found == transfers_->incoming.end() || !key_.matches(Member(message, "key").text()) || !piece.is_text())
-    return reply.answer_taken(false);
-  auto& assembly = found->second.assembly;
-  if (Member length(message, "length"); jsc_value_is_number(length.value()))
-    assembly.expect(jsc_value_to_double(length.value()));
-  assembly.add(Utf8(piece.value()).view(), Member(message, "last").is_true());
-  reply.answer_taken(true);
-  if (!assembly.complete()) return;
-  auto incoming = std::move(found->second);
-  transfers_->incoming.erase(found);
-  run(incoming.assembly.take(), std::move(incoming.reply));
+  std::optional<Utf8> text;
+  if (piece.is_text()) text.emplace(piece.value());
+  auto outcome = transfers_->add_piece(Member(message, "call").text(), Member(message, "document").text(),
+                                       text ? std::optional<std::string_view>(text->view()) : std::nullopt);
+  reply.answer_taken(outcome.taken);
+  if (auto* ready = std::get_if<Transfers::Run>(&outcome.next))
+    dispatcher_.dispatch(std::move(ready->call), std::move(ready->reply));
+  else if (auto* spoiled = std::get_if<Transfers::Fail>(&outcome.next))
+    spoiled->reply(Answer::failure(std::move(spoiled->error)));
 }
 
 void Bridge::give_piece(JSCValue* message, ScriptReply& reply) {
-  auto id = Member(message, "call").text();
-  auto found = transfers_->outgoing.find(id);
-  if (found == transfers_->outgoing.end() || !key_.matches(Member(message, "key").text()))
-    return reply.fail("no answer of call " + quoted_value(id) + " is waiting to be fetched");
-  auto& pieces = found->second;
-  reply.answer_piece(pieces.text(), pieces.next());
-  if (pieces.finished()) transfers_->outgoing.erase(found);
+  if (!key_.matches(Member(message, "key").text())) return reply.fail("a pull without this process's key is refused");
+  auto next = transfers_->next_piece(Member(message, "call").text(), Member(message, "document").text());
+  if (auto* refused = std::get_if<std::string>(&next)) return reply.fail(*refused);
+  auto& piece = std::get<Transfers::AnswerPiece>(next);
+  reply.answer_piece(std::move(piece.text), piece.piece);
 }
 
 void Bridge::run(Call call, std::shared_ptr<ScriptReply> reply) {
-  AnswerRoute route{std::move(reply), call.id, transfers_, transfers_->document};
-  dispatcher_.dispatch(std::move(call), [route = std::move(route)](Answer answer) mutable {
+  auto answer = answer_to(call, std::move(reply));
+  dispatcher_.dispatch(std::move(call), std::move(answer));
+}
+
+// The reply that takes the call's answer to the page.
+Reply Bridge::answer_to(const Call& call, std::shared_ptr<ScriptReply> reply) const {
+  AnswerRoute route{std::move(reply), call.id, call.document, transfers_};
+  return [route = std::move(route)](Answer answer) mutable {
     // Moved on so that the last reference, and WebKit's reply with it, is dropped on the main loop.
     deliver_on_main_loop(std::move(route), std::move(answer));
-  });
+  };
 }
 
 }  // namespace lessora::shell

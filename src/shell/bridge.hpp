@@ -8,11 +8,11 @@
 #include <string>
 
 #include "core/dispatcher.hpp"
+#include "core/transfers.hpp"
 
 namespace lessora::shell {
 
 class ScriptReply;
-struct Transfers;
 
 class Bridge {
  public:
@@ -34,6 +34,7 @@ class Bridge {
   void take_piece(JSCValue* message, ScriptReply& reply);
   void give_piece(JSCValue* message, ScriptReply& reply);
   void run(Call call, std::shared_ptr<ScriptReply> reply);
+  Reply answer_to(const Call& call, std::shared_ptr<ScriptReply> reply) const;
   Caller caller() const;
 
   Dispatcher dispatcher_;

@@ -41,30 +41,47 @@ TEST(CallParser, RejectsWhatIsNotACall) {
     }
 }
 
-TEST(CallParser, ReadsTheIdAndTheTextsThatFollowInPieces) {
+TEST(CallParser, ReadsTheIdTheDocumentAndTheTextsThatFollowInPieces) {
     const Caller caller{"main", "main", true};
     auto head = std::get<Call>(parse_call(
-        R"({"cmd":"plugin:fs|write_text_file","args":{"path":"p"},"key":"k","call":"ab-1","texts":["contents","note"]})",
+        R"({"cmd":"plugin:fs|write_text_file","args":{"path":"p"},"key":"k","call":"ab-1","document":"d",)"
+        R"("texts":[{"name":"contents","length":400000000},{"name":"note","length":1}]})",
         caller));
     EXPECT_EQ(head.id, "ab-1");
-    EXPECT_EQ(head.texts_to_come, (std::vector<std::string>{"contents", "note"}));
+    EXPECT_EQ(head.document, "d");
+    ASSERT_EQ(head.texts_to_come.size(), 2u);
+    EXPECT_EQ(head.texts_to_come[0].name, "contents");
+    EXPECT_EQ(head.texts_to_come[0].length, 400000000u);
+    EXPECT_EQ(head.texts_to_come[1].name, "note");
+    EXPECT_EQ(head.texts_to_come[1].length, 1u);
     EXPECT_EQ(head.args, nlohmann::json({{"path", "p"}}));
 
-    auto whole = std::get<Call>(parse_call(R"({"cmd":"x","args":{"path":"p"},"call":"ab-2","texts":[]})", caller));
+    auto whole = std::get<Call>(parse_call(R"({"cmd":"x","args":{"path":"p"},"call":"ab-2","document":"d","texts":[]})", caller));
     EXPECT_EQ(whole.id, "ab-2");
     EXPECT_TRUE(whole.texts_to_come.empty());
 }
 
 TEST(CallParser, RejectsTextsThatCannotFollowAndMessagesTooLongToRead) {
     const Caller caller{"main", "main", true};
-    const std::string malformed = "invalid call: `texts` must list names of arguments that are not given";
+    const std::string malformed =
+        "invalid call: `texts` must list the names and lengths of arguments that are not given";
+    const std::string head = R"({"cmd":"x","call":"c","document":"d",)";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {R"({"cmd":"x","args":{},"call":"c","texts":"contents"})", malformed},
-        {R"({"cmd":"x","args":{},"call":"c","texts":[7]})", malformed},
-        {R"({"cmd":"x","args":{"contents":""},"call":"c","texts":["contents"]})", malformed},
-        {R"({"cmd":"x","args":{},"call":"c","texts":["contents","contents"]})", malformed},
-        {R"({"cmd":"x","args":[1],"call":"c","texts":["contents"]})", malformed},
-        {R"({"cmd":"x","args":{},"texts":["contents"]})", "invalid call: texts follow a call without an id"},
+        {head + R"("args":{},"texts":"contents"})", malformed},
+        {head + R"("args":{},"texts":["contents"]})", malformed},
+        {head + R"("args":{},"texts":[{"name":7,"length":3}]})", malformed},
+        {head + R"("args":{},"texts":[{"name":"contents"}]})", malformed},
+        {head + R"("args":{},"texts":[{"name":"contents","length":0}]})", malformed},
+        {head + R"("args":{},"texts":[{"name":"contents","length":-5}]})", malformed},
+        {head + R"("args":{},"texts":[{"name":"contents","length":2.5}]})", malformed},
+        {head + R"("args":{},"texts":[{"name":"contents","length":"5"}]})", malformed},
+        {head + R"("args":{"contents":""},"texts":[{"name":"contents","length":3}]})", malformed},
+        {head + R"("args":{},"texts":[{"name":"contents","length":3},{"name":"contents","length":3}]})", malformed},
+        {head + R"("args":[1],"texts":[{"name":"contents","length":3}]})", malformed},
+        {R"({"cmd":"x","args":{},"texts":[{"name":"contents","length":3}]})",
+         "invalid call: texts follow a call without an id"},
+        {R"({"cmd":"x","args":{},"call":"c"})", "invalid call: a call with an id must name its document"},
+        {R"({"cmd":"x","args":{},"call":"c","document":""})", "invalid call: a call with an id must name its document"},
     };
     for (const auto& [message, expected] : cases) {
         auto parsed = parse_call(message, caller);

@@ -10,10 +10,16 @@
   var inlineTextLength = @INLINE_TEXT_LENGTH@;
   var pieceLength = @PIECE_LENGTH@;
   var piecesInFlight = @PIECES_IN_FLIGHT@;
+  function randomHex(bytes) {
+    return Array.prototype.map.call(crypto.getRandomValues(new Uint8Array(bytes)), function (byte) {
+      return (byte + 256).toString(16).slice(1);
+    }).join('');
+  }
   // Calls of this document are told apart from those of its frames and of the document before it.
-  var callPrefix = Array.prototype.map.call(crypto.getRandomValues(new Uint8Array(8)), function (byte) {
-    return (byte + 256).toString(16).slice(1);
-  }).join('') + '-';
+  var callPrefix = randomHex(8) + '-';
+  // Sent with this document's calls and with their pieces and pulls, and kept nowhere else: the
+  // host takes pieces and pulls only from the document that made the call.
+  var documentKey = randomHex(16);
   var callCount = 0;
   var sending = Promise.resolve();
 
@@ -37,22 +43,23 @@
     return String(failure && failure.message ? failure.message : failure);
   }
 
-  // Top-level texts too long for the call's own message are taken out to follow it. A text that
-  // is not well-formed Unicode stays in, where its JSON is refused by the host like any other.
+  // Top-level texts too long for the call's own message are taken out to follow it, named with
+  // their lengths. A text that is not well-formed Unicode stays in, where its JSON is refused by
+  // the host like any other.
   function splitArguments(args) {
-    var split = { args: args, names: [], texts: [] };
+    var split = { args: args, declared: [], texts: [] };
     if (!args || typeof args !== 'object' || Array.isArray(args) || typeof args.toJSON === 'function') return split;
     var rest = {};
     Object.keys(args).forEach(function (name) {
       var value = args[name];
       if (typeof value === 'string' && value.length > inlineTextLength && value.isWellFormed()) {
-        split.names.push(name);
+        split.declared.push({ name: name, length: value.length });
         split.texts.push(value);
       } else {
         rest[name] = value;
       }
     });
-    if (split.names.length > 0) split.args = rest;
+    if (split.declared.length > 0) split.args = rest;
     return split;
   }
 
@@ -64,9 +71,10 @@
     return end;
   }
 
-  // Posts the call's texts piece by piece, a few in flight. Stops once the call is answered (a
-  // refused call is answered at once) or the host no longer takes its pieces. Resolves when no
-  // further piece is to be posted, so that the next call leaves after this one's pieces.
+  // Posts the call's texts piece by piece, a few in flight; the host ends each text at the length
+  // the call gave it. Stops once the call is answered (a refused call is answered at once) or the
+  // host no longer takes its pieces. Resolves when no further piece is to be posted, so that the
+  // next call leaves after this one's pieces.
   function sendPieces(target, call) {
     var text = 0;
     var at = 0;
@@ -78,9 +86,7 @@
           var whole = call.texts[text];
           var end = pieceEnd(whole, at);
           var last = end === whole.length;
-          var message = { call: call.id, key: key, piece: whole.slice(at, end), last: last };
-          // The whole length with the first piece lets the host make room for the text at once.
-          if (at === 0) message.length = whole.length;
+          var message = { call: call.id, key: key, document: documentKey, piece: whole.slice(at, end) };
           inFlight++;
           target.postMessage(message).then(acknowledged, acknowledged);
           at = last ? 0 : end;
@@ -108,7 +114,7 @@
         while (!failed && asked < count && asked - received < piecesInFlight) ask(asked++);
       }
       function ask(index) {
-        target.postMessage({ call: call.id, key: key, pull: true }).then(function (piece) {
+        target.postMessage({ call: call.id, key: key, document: documentKey, pull: true }).then(function (piece) {
           pieces[index] = piece;
           received++;
           if (received === count) resolve(pieces.join(''));
@@ -151,7 +157,8 @@
         options: options === undefined ? null : options,
         key: key,
         call: id,
-        texts: split.names
+        document: documentKey,
+        texts: split.declared
       });
       var call = { id: id, head: head, texts: split.texts, answered: false, resolve: resolve, reject: reject };
       sending = sending.then(function () { return sendCall(call); }).catch(function (failure) {
