@@ -37,12 +37,13 @@ struct FileCall {
     Answer (*unresolvable)(const path&, int error) = nullptr;
 };
 
-// The file a call names, found without touching the disk: calls on one file,
-// named alike, queue behind one another in the order they came.
-std::string queue_key(const FileCall& file) {
-    path named(file.relative);
-    if (named.is_relative()) named = path(std::to_string(file.base)) / named;
-    return named.lexically_normal().string();
+// The file a call acts on, however it is named (base directory, "..",
+// links): calls on one file queue behind one another in the order they came.
+// Finding it takes the disk, so the pool does it off the caller's thread.
+std::string queue_key(int base, const std::string& relative, const std::string& identifier) {
+    auto folder = base_directory(base, identifier);
+    if (!folder) return {};  // the call fails without touching a file
+    return file_led_to(*folder / relative).string();
 }
 
 // Joins the path to its base directory, checks it against the scopes, and
@@ -64,9 +65,9 @@ Answer on_checked_path(const FileCall& file, const Granted& granted) {
 }
 
 // Runs a file-system command on a worker thread. Every argument is read here
-// first (`read_arguments` returns the work to do on the checked path), so that
-// the file is known when the call queues; the path is joined and checked on
-// the worker, then the work runs.
+// first (`read_arguments` returns the work to do on the checked path); the
+// call then queues on its file, and the path is joined and checked on the
+// worker right before the work runs.
 template <typename ReadArguments>
 void off_thread(Call call, Granted granted, Reply reply, Answer (*unresolvable)(const path&, int),
                 ReadArguments read_arguments) {
@@ -79,7 +80,9 @@ void off_thread(Call call, Granted granted, Reply reply, Answer (*unresolvable)(
     } catch (const std::exception& error) {
         return reply(Answer::failure(error.what()));
     }
-    auto key = queue_key(file);
+    auto key = [base = file.base, relative = file.relative, &identifier = granted.app.config.identity.identifier] {
+        return queue_key(base, relative, identifier);
+    };
     granted.workers.submit(std::move(key), [file = std::move(file), granted, reply = std::move(reply)] {
         Answer answer;
         try {

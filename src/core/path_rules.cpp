@@ -26,6 +26,12 @@ std::optional<path> resolved(const path& p, std::error_code& error) {
     return std::nullopt;
 }
 
+// "folder/" names "folder".
+path without_trailing_separator(path p) {
+    if (!p.has_filename() && p.has_relative_path()) return p.parent_path();
+    return p;
+}
+
 using Spelling = std::optional<path> (*)(const path&);
 
 std::optional<path> resolved_path(const path& p) {
@@ -38,8 +44,38 @@ std::optional<path> written_path(const path& p) {
     std::error_code error;
     auto normal = std::filesystem::absolute(p, error).lexically_normal();
     if (error) return std::nullopt;
-    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
-    return normal;
+    return without_trailing_separator(std::move(normal));
+}
+
+// The dangling link at the first part of a resolved path that does not exist;
+// none when all of it exists or that part is no link.
+std::optional<path> dangling_link(const path& resolved) {
+    std::optional<path> missing;
+    std::error_code error;
+    for (auto part = resolved; !std::filesystem::exists(part, error) && part.has_relative_path();
+         part = part.parent_path())
+        missing = part;
+    if (missing && std::filesystem::is_symlink(std::filesystem::symlink_status(*missing, error))) return missing;
+    return std::nullopt;
+}
+
+// Resolved, and when it runs into a dangling link, resolved again from the
+// link's target on, up to the system's limit of links.
+std::optional<path> followed(const path& p, std::error_code& error) {
+    constexpr int most_links = 40;
+    auto current = p;
+    for (int link = 0; link < most_links; ++link) {
+        auto target = resolved(current, error);
+        if (!target) return std::nullopt;
+        auto dangling = dangling_link(*target);
+        if (!dangling) return target;
+        auto rest = target->lexically_relative(*dangling);
+        current = dangling->parent_path() / std::filesystem::read_symlink(*dangling, error);
+        if (error) return std::nullopt;
+        if (rest != ".") current /= rest;
+    }
+    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return std::nullopt;
 }
 
 bool strictly_below(const path& p, const path& folder) {
@@ -89,6 +125,12 @@ CheckedPath check_path(const path& joined, const std::vector<const Scope*>& scop
     auto as_written = written_path(joined);
     if (as_written && permitted_by(scopes, *as_written, folder, written_path)) return {std::nullopt, error.value()};
     return {};
+}
+
+path file_led_to(const path& joined) {
+    std::error_code error;
+    if (auto target = followed(joined, error)) return without_trailing_separator(std::move(*target));
+    return written_path(joined).value_or(joined);
 }
 
 std::string forbidden_path_text(const path& joined) { return "forbidden path: " + joined.string(); }

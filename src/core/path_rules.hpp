@@ -28,6 +28,12 @@ struct CheckedPath {
 CheckedPath check_path(const std::filesystem::path& joined, const std::vector<const Scope*>& scopes,
                        const FolderLookup& folder);
 
+// The file a path leads to, however it is spelt: ".." and links resolved as
+// the system would, dangling links followed too, so that a path through a link
+// to a file that is yet to be made leads to that file; the rest as written.
+// A path that the system cannot resolve is taken as written, ".." folded.
+std::filesystem::path file_led_to(const std::filesystem::path& joined);
+
 // "forbidden path: <path>"
 std::string forbidden_path_text(const std::filesystem::path& joined);
 

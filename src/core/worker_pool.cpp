@@ -4,7 +4,7 @@
 
 namespace lessora {
 
-WorkerPool::WorkerPool(unsigned threads) {
+WorkerPool::WorkerPool(unsigned threads) : key_finder_([this] { find_keys(); }) {
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }
 
@@ -13,16 +13,34 @@ WorkerPool::~WorkerPool() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    wake_.notify_all();
+    wake_key_finder_.notify_one();
+    key_finder_.join();
     for (auto& thread : threads_) thread.join();
 }
 
-void WorkerPool::submit(std::string key, std::function<void()> job) {
+void WorkerPool::submit(std::function<std::string()> key, std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(Job{std::move(key), std::move(job)});
+        submitted_.push_back(Submitted{std::move(key), std::move(job)});
     }
-    wake_.notify_one();
+    wake_key_finder_.notify_one();
+}
+
+void WorkerPool::find_keys() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_key_finder_.wait(lock, [this] { return !submitted_.empty() || stopping_; });
+        if (submitted_.empty()) break;
+        auto next = std::move(submitted_.front());
+        submitted_.pop_front();
+        lock.unlock();
+        auto key = next.key();
+        lock.lock();
+        jobs_.push_back(Job{std::move(key), std::move(next.run)});
+        wake_.notify_one();
+    }
+    all_keyed_ = true;
+    wake_.notify_all();
 }
 
 std::deque<WorkerPool::Job>::iterator WorkerPool::next_ready() {
@@ -37,7 +55,7 @@ void WorkerPool::work() {
             auto next = jobs_.end();
             wake_.wait(lock, [&] {
                 next = next_ready();
-                return next != jobs_.end() || (stopping_ && jobs_.empty());
+                return next != jobs_.end() || (all_keyed_ && jobs_.empty());
             });
             if (next == jobs_.end()) return;
             job = std::move(*next);

@@ -60,6 +60,16 @@ protected:
     Answer make_folder(bool recursive) {
         return host.call("plugin:fs|mkdir", fs_args("Lessora", 14, {{"recursive", recursive}}));
     }
+    // The projects file's folder, with links that name the file otherwise: "Shortcut/projects.json",
+    // "Inner/../projects.json" and "Lessora/current.json", a link that dangles until the file is made.
+    void make_links_to_the_projects_file() {
+        ASSERT_TRUE(make_folder(true).ok());
+        const auto app = test::app_data();
+        fs::create_directories(app / "Lessora/inner");
+        fs::create_directory_symlink("Lessora", app / "Shortcut");
+        fs::create_directory_symlink("Lessora/inner", app / "Inner");
+        fs::create_symlink("projects.json", app / "Lessora/current.json");
+    }
 
     test::Host host;
 };
@@ -277,24 +287,90 @@ TEST_F(FileSystemCommands, ABaseDirectoryThisSystemLacksFails) {
     EXPECT_EQ(answer.error, "base directory 22 has no folder on this system (command plugin:fs|read_text_file)");
 }
 
-// The page may send many writes at once; each lands, in the order sent.
+// The page may send many writes at once; each lands, in the order sent,
+// however the file is named: append n names it as naming n of the table
+// does, round and round.
 TEST_F(FileSystemCommands, ConcurrentAppendsToOneFileAllLandInTheOrderSent) {
-    ASSERT_TRUE(make_folder(true).ok());
+    ASSERT_NO_FATAL_FAILURE(make_links_to_the_projects_file());
+    struct Naming {
+        int base;
+        std::string path;
+    };
+    const std::vector<Naming> namings = {
+        {14, "Lessora/projects.json"},
+        {14, "Lessora/./projects.json"},
+        {15, "Lessora/projects.json"},                     // another number for the same folder
+        {4, "com.lessora.desktop/Lessora/projects.json"},  // the number of the folder above it
+        {14, "Shortcut/projects.json"},                    // a link to its folder
+        {14, "Inner/../projects.json"},                    // ".." out of a linked folder
+        {14, "Lessora/current.json"},                      // a link to the file
+    };
     std::vector<std::future<Answer>> answers;
     std::string expected;
-    for (int number = 0; number < 200; ++number) {
-        const auto line = "line " + std::to_string(number) + "\n";
+    for (std::size_t number = 0; number < 200; ++number) {
+        const auto& naming = namings[number % namings.size()];
+        const auto line =
+            "line " + std::to_string(number) + " (" + std::to_string(naming.base) + " " + naming.path + ")\n";
         expected += line;
-        // Spelt two ways that name the file alike.
-        auto args = fs_args(number % 2 ? "Lessora/projects.json" : "Lessora/./projects.json", 14, {{"append", true}});
+        auto args = fs_args(naming.path, naming.base, {{"append", true}});
         args["contents"] = line;
         answers.push_back(host.send("plugin:fs|write_text_file", args));
     }
-    for (auto& answer : answers) {
-        auto outcome = answer.get();
-        EXPECT_TRUE(outcome.ok()) << outcome.error;
+    for (std::size_t number = 0; number < answers.size(); ++number) {
+        ASSERT_EQ(answers[number].wait_for(std::chrono::minutes(2)), std::future_status::ready)
+            << "no answer to append " << number;
+        auto outcome = answers[number].get();
+        EXPECT_TRUE(outcome.ok()) << number << ": " << outcome.error;
     }
     EXPECT_EQ(contents_of(projects()), expected);
+}
+
+// Every command on the file queues on it, whichever way each names it: sent
+// at once, each answers as it would had it waited for the one before.
+TEST_F(FileSystemCommands, CallsOfEveryCommandOnOneFileRunInTheOrderSentHoweverNamed) {
+    ASSERT_NO_FATAL_FAILURE(make_links_to_the_projects_file());
+    const auto file = projects().string();
+    struct Step {
+        std::string command;
+        int base;
+        std::string path;
+        json options;
+        std::optional<std::string> contents;
+        json value;  // the answer; null with `error` set for a failure
+        std::string error;
+    };
+    const std::vector<Step> steps = {
+        {"exists", 15, "Lessora/projects.json", json::object(), {}, false, ""},
+        {"write_text_file", 14, "Shortcut/projects.json", {{"createNew", true}}, "one", nullptr, ""},
+        {"read_text_file", 4, "com.lessora.desktop/Lessora/projects.json", json::object(), {}, "one", ""},
+        {"write_text_file", 14, "Lessora/current.json", {{"append", true}, {"create", false}}, " two", nullptr, ""},
+        {"write_text_file", 15, "Lessora/projects.json", {{"createNew", true}}, "three", nullptr,
+         "failed to open file at path: " + file + " with error: File exists"},
+        {"mkdir", 15, "Lessora/inner/../projects.json", {{"recursive", true}}, {}, nullptr,
+         "failed to create directory at path: " + file + " with error: Not a directory"},
+        {"read_text_file", 14, "Inner/../projects.json", json::object(), {}, "one two", ""},
+        {"exists", 14, "Lessora/current.json", json::object(), {}, true, ""},
+    };
+    // A few rounds, since calls that overtook one another could yet answer as expected.
+    for (int round = 0; round < 5; ++round) {
+        fs::remove(projects());
+        std::vector<std::future<Answer>> answers;
+        for (const auto& step : steps) {
+            auto args = fs_args(step.path, step.base, step.options);
+            if (step.contents) args["contents"] = *step.contents;
+            answers.push_back(host.send("plugin:fs|" + step.command, args));
+        }
+        for (std::size_t index = 0; index < steps.size(); ++index) {
+            const auto& step = steps[index];
+            ASSERT_EQ(answers[index].wait_for(std::chrono::minutes(2)), std::future_status::ready)
+                << "no answer in round " << round << " to step " << index;
+            auto answer = answers[index].get();
+            if (step.error.empty())
+                EXPECT_EQ(answer.value, step.value) << "round " << round << ", step " << index << ": " << answer.error;
+            else
+                EXPECT_EQ(answer.error, step.error) << "round " << round << ", step " << index;
+        }
+    }
 }
 
 TEST_F(FileSystemCommands, TheNextWriteInAFolderRemovesWhatKilledWritesLeft) {
