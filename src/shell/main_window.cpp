@@ -1,11 +1,13 @@
 #include "main_window.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app_origin.hpp"
 #include "bridge.hpp"
@@ -14,19 +16,25 @@
 #include "downloads.hpp"
 #include "link_opener.hpp"
 #include "message_dialogs.hpp"
+#include "second_start.hpp"
 
 namespace lessora::shell {
 
 namespace {
 
+constexpr int app_data = 14;
 constexpr int app_local_data = 15;
 constexpr int app_cache = 16;
 constexpr int downloads = 7;
 
 struct RunState {
   GtkWidget* window = nullptr;
+  std::string title;
+  std::string page_address;
   bool page_loaded = false;
   std::optional<std::string> setup_failure;
+  StoreClaim* claim = nullptr;
+  guint calls = 0;  // the watch on the claim's calls
 };
 
 // The web view keeps its data (the page's local storage among it) between runs, in the user's
@@ -95,7 +103,24 @@ WebKitWebView* new_web_view(WebKitWebContext* web_context, WebKitUserContentMana
   return view;
 }
 
-void quit_loop(GtkWidget*, gpointer) { gtk_main_quit(); }
+// From the window's end on, later starts wait for this program to finish its writes and end.
+void end_run(GtkWidget*, gpointer data) {
+  auto& state = *static_cast<RunState*>(data);
+  if (state.calls != 0) g_source_remove(std::exchange(state.calls, 0));
+  if (state.claim != nullptr) state.claim->stop_taking_calls();
+  gtk_main_quit();
+}
+
+gboolean show_on_call(gint, GIOCondition, gpointer data) {
+  auto& state = *static_cast<RunState*>(data);
+  if (state.claim->answer_call()) gtk_window_present(GTK_WINDOW(state.window));
+  return G_SOURCE_CONTINUE;
+}
+
+void take_calls(RunState& state, StoreClaim* claim) {
+  state.claim = claim;
+  if (claim != nullptr && claim->calls() >= 0) state.calls = g_unix_fd_add(claim->calls(), G_IO_IN, show_on_call, &state);
+}
 
 void close_window(WebKitWebView*, gpointer state) {
   gtk_widget_destroy(static_cast<RunState*>(state)->window);
@@ -129,6 +154,13 @@ HostServices display_services(GtkWindow* window, const std::string& title) {
 }  // namespace
 
 void run_main_window(AppContext context, const BridgeKey& key, const TestSeams& seams) {
+  const std::string& title = context.config.identity.product_name;
+  // Held until the bridge below has finished its writes.
+  std::optional<StoreClaim> claim;
+  if (const auto store = base_directory(app_data, context.config.identity.identifier)) {
+    claim = claim_store(*store, title);
+    if (!claim) return;
+  }
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = g_getenv("DISPLAY");
     throw std::runtime_error(std::string("Failed to setup app: cannot open the display \"") +
@@ -136,24 +168,27 @@ void run_main_window(AppContext context, const BridgeKey& key, const TestSeams& 
   }
   const WindowDefinition& definition = context.main_window();
   RunState state;
+  state.title = title;
+  state.page_address = app_address(definition.url);
   WebKitWebContext* web_context = new_web_context(context);
   state.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   apply_definition(GTK_WINDOW(state.window), definition, *context.default_window_icon);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitWebView* view = new_web_view(web_context, content, definition, seams);
-  Bridge bridge(context, key, display_services(GTK_WINDOW(state.window), context.config.identity.product_name));
+  Bridge bridge(context, key, display_services(GTK_WINDOW(state.window), title));
   bridge.connect(view, content, definition.label);
   g_object_unref(content);
 
   gtk_container_add(GTK_CONTAINER(state.window), GTK_WIDGET(view));
-  g_signal_connect(state.window, "destroy", G_CALLBACK(quit_loop), nullptr);
+  take_calls(state, claim ? &*claim : nullptr);
+  g_signal_connect(state.window, "destroy", G_CALLBACK(end_run), &state);
   g_signal_connect(view, "close", G_CALLBACK(close_window), &state);
   g_signal_connect(view, "load-changed", G_CALLBACK(note_loaded), &state);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(note_process_end), &state);
   if (seams.prepare) seams.prepare(web_context, view);
 
-  webkit_web_view_load_uri(view, app_address(definition.url).c_str());
+  webkit_web_view_load_uri(view, state.page_address.c_str());
   if (definition.visible) gtk_widget_show_all(state.window);
   gtk_main();
   g_object_unref(web_context);
