@@ -130,14 +130,29 @@ void note_loaded(WebKitWebView*, WebKitLoadEvent event, gpointer state) {
   if (event == WEBKIT_LOAD_FINISHED) static_cast<RunState*>(state)->page_loaded = true;
 }
 
-// A web process that cannot start (or dies before the page is up) leaves no usable window.
-void note_process_end(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+std::string page_stopped_text(WebKitWebProcessTerminationReason reason) {
+  const char* cause = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory" : "ended unexpectedly";
+  return std::string("The page stopped: its web process ") + cause +
+         ". Lessora has loaded the page again. Projects saved with \"Save & Exit\" are on the dashboard; "
+         "changes made since the last save are lost.";
+}
+
+// A web process that cannot start (or dies before the page is up) leaves no usable window. One that
+// ends after the page has shown takes the page with it: the author is told and gets the page again,
+// as a new document, with the saved projects read back from the projects file. Should that page
+// not show either, the program ends as it does at start.
+void note_process_end(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto& state = *static_cast<RunState*>(data);
-  if (state.page_loaded) return;
-  state.setup_failure = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                            ? "the web view's process ran out of memory"
-                            : "the web view's process ended before the page was shown";
-  gtk_widget_destroy(state.window);
+  if (!state.page_loaded) {
+    state.setup_failure = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                              ? "the web view's process ran out of memory"
+                              : "the web view's process ended before the page was shown";
+    gtk_widget_destroy(state.window);
+    return;
+  }
+  state.page_loaded = false;
+  show_warning(GTK_WINDOW(state.window), state.title, page_stopped_text(reason));
+  webkit_web_view_load_uri(view, state.page_address.c_str());
 }
 
 HostServices display_services(GtkWindow* window, const std::string& title) {

@@ -123,9 +123,9 @@ function closeWindow(id) {
   execFileSync(sendClose, [id]);
 }
 
-// Runs the real program in `home`; `exited` answers { code, stderr } once it has ended.
-function startProgram(home, { env = home.env } = {}) {
-  const child = spawn(program, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+// Runs the real program (or another build of it) in `home`; `exited` answers { code, stderr } once it has ended.
+function startProgram(home, { env = home.env, binary = program } = {}) {
+  const child = spawn(binary, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
   const exited = new Promise((resolve) => child.on('exit', (code) => resolve({ code, stderr })));
@@ -148,13 +148,20 @@ function childPids(pid) {
     .split(' ').filter(Boolean).map(Number));
 }
 
-// WebKitWebDriver with one session on the driven program (or another build of it).
-async function startDriven(home, { program = drivenProgram } = {}) {
-  const port = await new Promise((resolve) => {
+function freePort() {
+  return new Promise((resolve) => {
     const probe = createServer();
     probe.listen(0, '127.0.0.1', () => { const { port: free } = probe.address(); probe.close(() => resolve(free)); });
   });
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: home.env, stdio: 'ignore' });
+}
+
+// WebKitWebDriver with one session on the driven program (or another build of it). With `target`
+// ("127.0.0.1:port"), the driver starts no program but attaches to the driven program that runs
+// with its inspector server there (WEBKIT_INSPECTOR_SERVER), as often as sessions end.
+async function startDriven(home, { program = drivenProgram, target } = {}) {
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`, ...(target ? [`--target=${target}`] : [])],
+    { env: home.env, stdio: 'ignore' });
   const driverEnded = new Promise((resolve) => driver.on('exit', resolve));
   const base = `http://127.0.0.1:${port}`;
   const request = async (method, path, body) => {
@@ -167,7 +174,7 @@ async function startDriven(home, { program = drivenProgram } = {}) {
   };
   await until('WebKitWebDriver', () => fetch(base + '/status').then(() => true, () => false));
   const created = await request('POST', '/session', {
-    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: program, args: [] } } },
+    capabilities: { alwaysMatch: target ? {} : { 'webkitgtk:browserOptions': { binary: program, args: [] } } },
   });
   const session = `/session/${created.sessionId}`;
   const element = async (selector) => {
@@ -222,5 +229,5 @@ async function startDriven(home, { program = drivenProgram } = {}) {
 
 module.exports = {
   until, makeHome, windowsTitled, theMainWindow, windowGeometry, screenshotColours, dragWithPointer, closeWindow, startProgram,
-  serveRemote, startDriven, xdotool,
+  serveRemote, startDriven, xdotool, freePort,
 };

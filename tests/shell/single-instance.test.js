@@ -6,6 +6,7 @@ const assert = require('node:assert/strict');
 const { readFileSync } = require('node:fs');
 const { join } = require('node:path');
 const { until, makeHome, startDriven, startProgram, theMainWindow, windowsTitled, xdotool } = require('./desktop');
+const { saveNewProject } = require('./editor');
 
 describe('a second start on the same home', () => {
   let home;
@@ -27,15 +28,7 @@ describe('a second start on the same home', () => {
     home?.remove();
   });
 
-  async function saveInTheFirst(title) {
-    await browser.run(`newProject();
-      document.getElementById('bookTitle').value = arguments[0];
-      var canvas = document.createElement('canvas');
-      canvas.width = 64; canvas.height = 36;
-      addSlide('page.png', null, canvas.toDataURL('image/png'), '');
-      saveAndExit();`, title);
-    await browser.settle('projectStoreQueue.then(function () { return projectsWriteQueue; })');
-  }
+  const saveInTheFirst = (title) => saveNewProject(browser, title);
 
   // A second start that has not ended within the bound is killed, so that it cannot linger.
   async function secondStart(what, whileRunning = async () => {}) {
