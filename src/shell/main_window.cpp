@@ -58,8 +58,10 @@ WebKitWebContext* new_web_context(const AppContext& context) {
   g_object_unref(data);
   serve_documents(web_context, *context.documents);
   // Without a Downloads folder of the user's, downloads land in the home folder, as WebKit's own do.
-  save_downloads_under_free_names(web_context, base_directory(downloads, context.config.identity.identifier)
-                                                   .value_or(std::filesystem::path(g_get_home_dir())));
+  save_downloads_under_free_names(web_context,
+                                  base_directory(downloads, context.config.identity.identifier)
+                                      .value_or(std::filesystem::path(g_get_home_dir())),
+                                  context.config.identity.product_name);
   return web_context;
 }
 
