@@ -134,8 +134,8 @@ void note_loaded(WebKitWebView*, WebKitLoadEvent event, gpointer state) {
 
 std::string page_stopped_text(WebKitWebProcessTerminationReason reason) {
   const char* cause = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory" : "ended unexpectedly";
-  return std::string("The page stopped: its web process ") + cause +
-         ". Lessora has loaded the page again. Projects saved with \"Save & Exit\" are on the dashboard; "
+  return std::string("The page stopped (its web process ") + cause +
+         ") and is loaded again. Projects saved with \"Save & Exit\" are back on the dashboard; "
          "changes made since the last save are lost.";
 }
 

@@ -229,5 +229,5 @@ async function startDriven(home, { program = drivenProgram, target } = {}) {
 
 module.exports = {
   until, makeHome, windowsTitled, theMainWindow, windowGeometry, screenshotColours, dragWithPointer, closeWindow, startProgram,
-  serveRemote, startDriven, xdotool, freePort,
+  serveRemote, startDriven, xdotool, freePort, childPids,
 };

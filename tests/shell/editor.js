@@ -1,6 +1,8 @@
 // What the author does in the page, through the driver: a project saved with "Save & Exit", and the
-// titles on the dashboard.
+// titles on the dashboard and in the projects file.
 'use strict';
+const { readFileSync } = require('node:fs');
+const { join } = require('node:path');
 
 // Saves a new one-slide project titled `title`, and waits until the projects file holds it.
 async function saveNewProject(browser, title) {
@@ -16,4 +18,7 @@ async function saveNewProject(browser, title) {
 const dashboardTitles = (browser) => browser.run(
   'return [].map.call(document.querySelectorAll(".dash-card-title"), function (el) { return el.textContent; })');
 
-module.exports = { saveNewProject, dashboardTitles };
+const storedTitles = (home) => JSON.parse(readFileSync(join(home.appData, 'Lessora', 'projects.json'), 'utf8'))
+  .map((record) => record.title);
+
+module.exports = { saveNewProject, dashboardTitles, storedTitles };

@@ -3,17 +3,13 @@
 'use strict';
 const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { readFileSync } = require('node:fs');
-const { join } = require('node:path');
 const { until, makeHome, startDriven, startProgram, theMainWindow, windowsTitled, xdotool } = require('./desktop');
-const { saveNewProject } = require('./editor');
+const { saveNewProject, storedTitles } = require('./editor');
 
 describe('a second start on the same home', () => {
   let home;
   let browser;
   let mainWindow;
-  const projectsFile = () => join(home.appData, 'Lessora', 'projects.json');
-  const storedTitles = () => JSON.parse(readFileSync(projectsFile(), 'utf8')).map((record) => record.title);
 
   before(async () => {
     home = makeHome();
@@ -57,7 +53,7 @@ describe('a second start on the same home', () => {
     await until('the first window in front', () => xdotool('getwindowfocus') === mainWindow, { timeout: 10000 });
 
     await saveInTheFirst('Saved after');
-    assert.deepEqual(storedTitles(), ['Saved before', 'Saved after']);
+    assert.deepEqual(storedTitles(home), ['Saved before', 'Saved after']);
   });
 
   test('tells the author that Lessora is already open when the first does not answer, and ends', async () => {
@@ -79,6 +75,6 @@ describe('a second start on the same home', () => {
     assert.ok(ended.stderr.includes(`Lessora is already open with the projects in "${home.appData}", and it does not answer`), ended.stderr);
 
     await saveInTheFirst('Saved at last');
-    assert.deepEqual(storedTitles(), ['Saved before', 'Saved after', 'Saved at last']);
+    assert.deepEqual(storedTitles(home), ['Saved before', 'Saved after', 'Saved at last']);
   });
 });

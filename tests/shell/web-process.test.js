@@ -3,24 +3,21 @@
 'use strict';
 const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { readFileSync, readdirSync } = require('node:fs');
-const { join } = require('node:path');
+const { readFileSync } = require('node:fs');
 const {
-  until, makeHome, startDriven, startProgram, freePort, theMainWindow, windowsTitled, xdotool,
+  until, makeHome, startDriven, startProgram, freePort, childPids, theMainWindow, windowsTitled, xdotool,
 } = require('./desktop');
-const { saveNewProject, dashboardTitles } = require('./editor');
+const { saveNewProject, dashboardTitles, storedTitles } = require('./editor');
 
 // The program's web processes: its children that run WebKitWebProcess.
 function webProcesses(program) {
-  return readdirSync(`/proc/${program}/task`)
-    .flatMap((task) => readFileSync(`/proc/${program}/task/${task}/children`, 'utf8').split(' ').filter(Boolean).map(Number))
-    .filter((pid) => {
-      try {
-        return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess');
-      } catch {
-        return false;
-      }
-    });
+  return childPids(program).filter((pid) => {
+    try {
+      return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess');
+    } catch {
+      return false;
+    }
+  });
 }
 
 // The driver's session ends with the web process, so each session attaches to a program of the
@@ -71,8 +68,7 @@ describe('a web process that ends under the page', () => {
     assert.deepEqual(windowsTitled('Lessora').sort(), [mainWindow, notice].sort());
 
     await saveNewProject(browser, 'Saved after');
-    assert.deepEqual(JSON.parse(readFileSync(join(home.appData, 'Lessora', 'projects.json'), 'utf8')).map((r) => r.title),
-      ['Saved before', 'Saved after']);
+    assert.deepEqual(storedTitles(home), ['Saved before', 'Saved after']);
     xdotool('windowfocus', '--sync', notice);
     xdotool('key', 'Return');
     await until('the dialog closed', () => windowsTitled('Lessora').length === 1);
