@@ -51,9 +51,11 @@ std::string numbered_file_name(std::string_view name, int attempt, std::size_t m
 }
 
 std::optional<std::filesystem::path> reserve_download_file(const std::filesystem::path& folder,
-                                                           std::string_view suggested) {
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+                                                           std::string_view suggested, std::error_code& error) {
+  // A folder that cannot be made says why; "exists" means something other than a folder is there
+  // (a file, a link to nowhere), which the first file's own failure names better.
+  std::filesystem::create_directories(folder, error);
+  if (error && error != std::errc::file_exists) return std::nullopt;
   const std::string name = plain_file_name(suggested);
   const std::size_t longest = longest_name_in(folder);
   for (int attempt = 0; attempt < max_attempts; ++attempt) {
@@ -61,11 +63,19 @@ std::optional<std::filesystem::path> reserve_download_file(const std::filesystem
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
       ::close(fd);
+      error.clear();
       return path;
     }
+    error = std::error_code(errno, std::system_category());
     if (errno != EEXIST) return std::nullopt;
   }
   return std::nullopt;
+}
+
+bool has_room_for(const std::filesystem::path& folder, std::uintmax_t bytes) {
+  std::error_code error;
+  const auto space = std::filesystem::space(folder, error);
+  return error || space.available >= bytes;
 }
 
 }  // namespace lessora::shell

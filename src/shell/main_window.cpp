@@ -1,11 +1,13 @@
 #include "main_window.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app_origin.hpp"
 #include "bridge.hpp"
@@ -14,19 +16,25 @@
 #include "downloads.hpp"
 #include "link_opener.hpp"
 #include "message_dialogs.hpp"
+#include "second_start.hpp"
 
 namespace lessora::shell {
 
 namespace {
 
+constexpr int app_data = 14;
 constexpr int app_local_data = 15;
 constexpr int app_cache = 16;
 constexpr int downloads = 7;
 
 struct RunState {
   GtkWidget* window = nullptr;
+  std::string title;
+  std::string page_address;
   bool page_loaded = false;
   std::optional<std::string> setup_failure;
+  StoreClaim* claim = nullptr;
+  guint calls = 0;  // the watch on the claim's calls
 };
 
 // The web view keeps its data (the page's local storage among it) between runs, in the user's
@@ -50,8 +58,10 @@ WebKitWebContext* new_web_context(const AppContext& context) {
   g_object_unref(data);
   serve_documents(web_context, *context.documents);
   // Without a Downloads folder of the user's, downloads land in the home folder, as WebKit's own do.
-  save_downloads_under_free_names(web_context, base_directory(downloads, context.config.identity.identifier)
-                                                   .value_or(std::filesystem::path(g_get_home_dir())));
+  save_downloads_under_free_names(web_context,
+                                  base_directory(downloads, context.config.identity.identifier)
+                                      .value_or(std::filesystem::path(g_get_home_dir())),
+                                  context.config.identity.product_name);
   return web_context;
 }
 
@@ -95,7 +105,24 @@ WebKitWebView* new_web_view(WebKitWebContext* web_context, WebKitUserContentMana
   return view;
 }
 
-void quit_loop(GtkWidget*, gpointer) { gtk_main_quit(); }
+// From the window's end on, later starts wait for this program to finish its writes and end.
+void end_run(GtkWidget*, gpointer data) {
+  auto& state = *static_cast<RunState*>(data);
+  if (state.calls != 0) g_source_remove(std::exchange(state.calls, 0));
+  if (state.claim != nullptr) state.claim->stop_taking_calls();
+  gtk_main_quit();
+}
+
+gboolean show_on_call(gint, GIOCondition, gpointer data) {
+  auto& state = *static_cast<RunState*>(data);
+  if (state.claim->answer_call()) gtk_window_present(GTK_WINDOW(state.window));
+  return G_SOURCE_CONTINUE;
+}
+
+void take_calls(RunState& state, StoreClaim* claim) {
+  state.claim = claim;
+  if (claim != nullptr && claim->calls() >= 0) state.calls = g_unix_fd_add(claim->calls(), G_IO_IN, show_on_call, &state);
+}
 
 void close_window(WebKitWebView*, gpointer state) {
   gtk_widget_destroy(static_cast<RunState*>(state)->window);
@@ -105,14 +132,29 @@ void note_loaded(WebKitWebView*, WebKitLoadEvent event, gpointer state) {
   if (event == WEBKIT_LOAD_FINISHED) static_cast<RunState*>(state)->page_loaded = true;
 }
 
-// A web process that cannot start (or dies before the page is up) leaves no usable window.
-void note_process_end(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+std::string page_stopped_text(WebKitWebProcessTerminationReason reason) {
+  const char* cause = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory" : "ended unexpectedly";
+  return std::string("The page stopped (its web process ") + cause +
+         ") and is loaded again. Projects saved with \"Save & Exit\" are back on the dashboard; "
+         "changes made since the last save are lost.";
+}
+
+// A web process that cannot start (or dies before the page is up) leaves no usable window. One that
+// ends after the page has shown takes the page with it: the author is told and gets the page again,
+// as a new document, with the saved projects read back from the projects file. Should that page
+// not show either, the program ends as it does at start.
+void note_process_end(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto& state = *static_cast<RunState*>(data);
-  if (state.page_loaded) return;
-  state.setup_failure = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                            ? "the web view's process ran out of memory"
-                            : "the web view's process ended before the page was shown";
-  gtk_widget_destroy(state.window);
+  if (!state.page_loaded) {
+    state.setup_failure = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                              ? "the web view's process ran out of memory"
+                              : "the web view's process ended before the page was shown";
+    gtk_widget_destroy(state.window);
+    return;
+  }
+  state.page_loaded = false;
+  show_warning(GTK_WINDOW(state.window), state.title, page_stopped_text(reason));
+  webkit_web_view_load_uri(view, state.page_address.c_str());
 }
 
 HostServices display_services(GtkWindow* window, const std::string& title) {
@@ -129,6 +171,13 @@ HostServices display_services(GtkWindow* window, const std::string& title) {
 }  // namespace
 
 void run_main_window(AppContext context, const BridgeKey& key, const TestSeams& seams) {
+  const std::string& title = context.config.identity.product_name;
+  // Held until the bridge below has finished its writes.
+  std::optional<StoreClaim> claim;
+  if (const auto store = base_directory(app_data, context.config.identity.identifier)) {
+    claim = claim_store(*store, title);
+    if (!claim) return;
+  }
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = g_getenv("DISPLAY");
     throw std::runtime_error(std::string("Failed to setup app: cannot open the display \"") +
@@ -136,24 +185,27 @@ void run_main_window(AppContext context, const BridgeKey& key, const TestSeams& 
   }
   const WindowDefinition& definition = context.main_window();
   RunState state;
+  state.title = title;
+  state.page_address = app_address(definition.url);
   WebKitWebContext* web_context = new_web_context(context);
   state.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   apply_definition(GTK_WINDOW(state.window), definition, *context.default_window_icon);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitWebView* view = new_web_view(web_context, content, definition, seams);
-  Bridge bridge(context, key, display_services(GTK_WINDOW(state.window), context.config.identity.product_name));
+  Bridge bridge(context, key, display_services(GTK_WINDOW(state.window), title));
   bridge.connect(view, content, definition.label);
   g_object_unref(content);
 
   gtk_container_add(GTK_CONTAINER(state.window), GTK_WIDGET(view));
-  g_signal_connect(state.window, "destroy", G_CALLBACK(quit_loop), nullptr);
+  take_calls(state, claim ? &*claim : nullptr);
+  g_signal_connect(state.window, "destroy", G_CALLBACK(end_run), &state);
   g_signal_connect(view, "close", G_CALLBACK(close_window), &state);
   g_signal_connect(view, "load-changed", G_CALLBACK(note_loaded), &state);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(note_process_end), &state);
   if (seams.prepare) seams.prepare(web_context, view);
 
-  webkit_web_view_load_uri(view, app_address(definition.url).c_str());
+  webkit_web_view_load_uri(view, state.page_address.c_str());
   if (definition.visible) gtk_widget_show_all(state.window);
   gtk_main();
   g_object_unref(web_context);

@@ -15,8 +15,8 @@ struct TestSeams {
   std::function<void(WebKitWebContext*, WebKitWebView*)> prepare;  // before the page loads
 };
 
-// Returns when the window has been closed; throws "Failed to setup app: ..." when the window or
-// its web view cannot be made.
+// Returns when the window has been closed, or at once when another program holds the app's store
+// (second_start.hpp); throws "Failed to setup app: ..." when the window or its web view cannot be made.
 void run_main_window(AppContext context, const BridgeKey& key, const TestSeams& seams = {});
 
 }  // namespace lessora::shell

@@ -58,6 +58,20 @@ void show(GtkWidget* dialog) {
 
 void close_on_response(GtkDialog* dialog, gint, gpointer) { gtk_widget_destroy(GTK_WIDGET(dialog)); }
 
+GtkWidget* new_notice(GtkWindow* parent, const std::string& title, const std::string& message,
+                      const char* icon_name) {
+  GtkWidget* dialog = new_dialog(parent, title, message, icon_name);
+  GtkWidget* ok = gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
+  gtk_widget_grab_focus(ok);
+  return dialog;
+}
+
+void show_notice(GtkWindow* parent, const std::string& title, const std::string& message, const char* icon_name) {
+  GtkWidget* dialog = new_notice(parent, title, message, icon_name);
+  g_signal_connect(dialog, "response", G_CALLBACK(close_on_response), nullptr);
+  show(dialog);
+}
+
 void answer_and_close(GtkDialog* dialog, gint response, gpointer data) {
   auto* answer = static_cast<Answer*>(data);
   if (*answer) std::exchange(*answer, nullptr)(response == GTK_RESPONSE_OK);
@@ -67,11 +81,18 @@ void answer_and_close(GtkDialog* dialog, gint response, gpointer data) {
 }  // namespace
 
 void show_message(GtkWindow* parent, const std::string& title, const std::string& message) {
-  GtkWidget* dialog = new_dialog(parent, title, message, "dialog-information");
-  GtkWidget* ok = gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
-  gtk_widget_grab_focus(ok);
-  g_signal_connect(dialog, "response", G_CALLBACK(close_on_response), nullptr);
+  show_notice(parent, title, message, "dialog-information");
+}
+
+void show_warning(GtkWindow* parent, const std::string& title, const std::string& message) {
+  show_notice(parent, title, message, "dialog-warning");
+}
+
+void show_warning_and_wait(const std::string& title, const std::string& message) {
+  GtkWidget* dialog = new_notice(nullptr, title, message, "dialog-warning");
   show(dialog);
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
 }
 
 void ask_to_confirm(GtkWindow* parent, const std::string& title, const std::string& message,

@@ -184,10 +184,10 @@ function closeWindow(id) {
   execFileSync(sendClose, [id]);
 }
 
-// Runs the real program in `home`; `exited` answers { code, signal, stderr } once it has ended, and
-// `ended()` the same within a bound.
-function startProgram(home, { env = home.env } = {}) {
-  const child = spawn(program, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+// Runs the real program (or another build of it) in `home`; `exited` answers { code, signal, stderr }
+// once it has ended, and `ended()` the same within a bound.
+function startProgram(home, { env = home.env, binary = program } = {}) {
+  const child = spawn(binary, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
   let result;
@@ -251,17 +251,23 @@ process.on('exit', () => {
 // WebDriver commands answer within this, scripts within their own time limit and this.
 const commandTimeout = 300000;
 
-// WebKitWebDriver with one session on the driven program (or another build of it). The program
-// writes its exit code into LESSORA_TEST_EXIT_FILE (one in the home unless the test names its own).
-// Nothing either started is left running once it has quit, or when it cannot make the session.
-async function startDriven(home, { program = drivenProgram } = {}) {
-  const port = await new Promise((resolve) => {
+function freePort() {
+  return new Promise((resolve) => {
     const probe = createServer();
     probe.listen(0, '127.0.0.1', () => { const { port: free } = probe.address(); probe.close(() => resolve(free)); });
   });
+}
+
+// WebKitWebDriver with one session on the driven program (or another build of it). The program
+// writes its exit code into LESSORA_TEST_EXIT_FILE (one in the home unless the test names its own).
+// Nothing either started is left running once it has quit, or when it cannot make the session.
+// With `target` ("127.0.0.1:port"), the driver starts no program but attaches to the driven program
+// that runs with its inspector server there (WEBKIT_INSPECTOR_SERVER), as often as sessions end.
+async function startDriven(home, { program = drivenProgram, target } = {}) {
+  const port = await freePort();
   const exitFile = home.env.LESSORA_TEST_EXIT_FILE || join(home.root, 'driven-exit-code');
   rmSync(exitFile, { force: true });
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`, ...(target ? [`--target=${target}`] : [])], {
     env: { ...home.env, LESSORA_TEST_EXIT_FILE: exitFile }, stdio: ['ignore', 'ignore', 'pipe'],
   });
   liveDrivers.add(driver);
@@ -345,7 +351,8 @@ async function startDriven(home, { program = drivenProgram } = {}) {
           reject(failure('the driven program ended before WebKitWebDriver made its session'));
         }
       }, 100);
-      request('POST', '/session', { capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: program, args: [] } } } })
+      const options = target ? {} : { 'webkitgtk:browserOptions': { binary: program, args: [] } };
+      request('POST', '/session', { capabilities: { alwaysMatch: options } })
         .then(resolve, reject).finally(() => clearInterval(watch));
     });
     session = `/session/${created.sessionId}`;
@@ -405,5 +412,5 @@ async function startDriven(home, { program = drivenProgram } = {}) {
 
 module.exports = {
   until, makeHome, windowsTitled, theMainWindow, windowGeometry, screenshotColours, dragWithPointer, closeWindow, startProgram,
-  serveRemote, startDriven, xdotool,
+  serveRemote, startDriven, xdotool, freePort, childPids,
 };

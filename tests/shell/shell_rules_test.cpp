@@ -121,8 +121,9 @@ class DownloadFolder : public ::testing::Test {
 TEST_F(DownloadFolder, EarlierFilesAreNeverReplaced) {
   std::filesystem::create_directories(folder_);
   std::ofstream(folder_ / "Course.zip") << "first";
-  auto second = reserve_download_file(folder_, "Course.zip");
-  auto third = reserve_download_file(folder_, "Course.zip");
+  std::error_code error;
+  auto second = reserve_download_file(folder_, "Course.zip", error);
+  auto third = reserve_download_file(folder_, "Course.zip", error);
   ASSERT_TRUE(second && third);
   EXPECT_EQ(second->filename(), "Course (1).zip");
   EXPECT_EQ(third->filename(), "Course (2).zip");
@@ -134,8 +135,9 @@ TEST_F(DownloadFolder, EarlierFilesAreNeverReplaced) {
 
 TEST_F(DownloadFolder, ANameLongerThanTheFileSystemTakesStillLands) {
   const std::string name = std::string(300, 'c') + ".zip";
-  auto first = reserve_download_file(folder_, name);
-  auto second = reserve_download_file(folder_, name);
+  std::error_code error;
+  auto first = reserve_download_file(folder_, name, error);
+  auto second = reserve_download_file(folder_, name, error);
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first->filename(), std::string(251, 'c') + ".zip");
   EXPECT_EQ(second->filename(), std::string(247, 'c') + " (1).zip");
@@ -144,13 +146,42 @@ TEST_F(DownloadFolder, ANameLongerThanTheFileSystemTakesStillLands) {
 }
 
 TEST_F(DownloadFolder, AMissingFolderIsMadeAndAnUnwritableOneAnswersNone) {
-  auto path = reserve_download_file(folder_ / "Downloads", "Course.zip");
+  std::error_code error;
+  auto path = reserve_download_file(folder_ / "Downloads", "Course.zip", error);
   ASSERT_TRUE(path);
   EXPECT_EQ(*path, folder_ / "Downloads" / "Course.zip");
   EXPECT_TRUE(std::filesystem::is_regular_file(*path));
+  EXPECT_FALSE(error);
 
   std::ofstream(folder_ / "file") << "not a folder";
-  EXPECT_FALSE(reserve_download_file(folder_ / "file", "Course.zip"));
+  EXPECT_FALSE(reserve_download_file(folder_ / "file", "Course.zip", error));
+}
+
+// The reason is the one that stops the file, not that something other than a folder is in the way.
+TEST_F(DownloadFolder, AFolderThatTakesNoFileAnswersTheSystemsReason) {
+  std::filesystem::create_directories(folder_);
+  std::ofstream(folder_ / "file") << "not a folder";
+  std::filesystem::create_symlink(folder_ / "gone", folder_ / "link to nowhere");
+  const std::vector<std::pair<std::filesystem::path, std::errc>> cases{
+      {folder_ / "file", std::errc::not_a_directory},
+      {folder_ / "link to nowhere", std::errc::no_such_file_or_directory},
+      {folder_ / "file" / "Downloads", std::errc::not_a_directory},
+  };
+  for (const auto& [folder, reason] : cases) {
+    std::error_code error;
+    EXPECT_FALSE(reserve_download_file(folder, "Course.zip", error)) << folder;
+    EXPECT_EQ(error, reason) << folder << ": " << error.message();
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "gone"));
+}
+
+TEST_F(DownloadFolder, RoomIsWhatTheFolderHasFree) {
+  std::filesystem::create_directories(folder_);
+  const auto free = std::filesystem::space(folder_).available;
+  EXPECT_TRUE(has_room_for(folder_, 0));
+  EXPECT_TRUE(has_room_for(folder_, 1));
+  EXPECT_FALSE(has_room_for(folder_, free + (std::uintmax_t{1} << 40)));
+  EXPECT_TRUE(has_room_for(folder_ / "missing", std::uintmax_t{1} << 62));
 }
 
 TEST(DialogText, ALongMessageIsCutBetweenCharactersWithAnEllipsis) {
