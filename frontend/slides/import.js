@@ -86,7 +86,9 @@ async function handlePdf(file) {
   var loadingTask = null;
   try {
     var bytes = new Uint8Array(await file.arrayBuffer());
-    loadingTask = pdfjsLib.getDocument({ data: bytes });
+    // Left to itself PDF.js compiles glyph outlines into script, and a crafted font can write its own
+    // script into them (CVE-2024-4367); drawn from data instead, they are only a little slower.
+    loadingTask = pdfjsLib.getDocument({ data: bytes, isEvalSupported: false });
     var pdf = await loadingTask.promise;
     var total = await pdfPageCount(pdf);
     if (total === 0) throw new Error('PDF without pages');
