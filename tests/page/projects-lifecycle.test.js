@@ -70,7 +70,7 @@ test('opening a card fills the editor with copies of the record and starts at st
   assert.deepEqual(await editorState(page), openedAlpha);
   assert.deepEqual(await page.evaluate(() => [hotspots, transcripts, videoFiles]), [alpha.hotspots, alpha.transcripts, {}]);
   // New slides are numbered above those in use; the record is not touched by edits.
-  await page.evaluate((image) => { addSlide('new.png', null, image, ''); hotspots.s3[0].label = 'edited'; }, png);
+  await page.evaluate((image) => { addSlide(openCourse, 'new.png', null, image, ''); hotspots.s3[0].label = 'edited'; }, png);
   assert.equal(await page.evaluate(() => slides[slides.length - 1].id), 's13');
   assert.deepEqual(await localProjects(page), [alpha, beta]);
   expectNoErrors();
@@ -98,7 +98,7 @@ test('a card whose project is gone says "Project not found." and the dashboard s
   await context.close();
 });
 
-test('an opened project with MP4 hotspots shows the note 500 ms after it opens', async () => {
+test('an opened project with MP4 hotspots shows the note 500 ms after it opens, unless the author has left it by then', async () => {
   const withVideo = storedRecord({ ...beta, hasMp4Warning: true });
   const { context, page, expectNoErrors } = await openEditor(browser, { onDashboard: true, storage: storedList([withVideo]) });
   await page.clock.install();
@@ -112,6 +112,17 @@ test('an opened project with MP4 hotspots shows the note 500 ms after it opens',
   await page.evaluate(() => null);
   assert.deepEqual(notes, ['Note: This project has MP4 video hotspots. The video files could not be saved locally — you will need to re-select them in the hotspot editor.']);
   assert.equal(await shownView(page), 'editor');
+
+  await click.back(page);
+  await page.click('#backModal .btn-danger-text');
+  await click.card(page, 'Beta');
+  await page.clock.runFor(200);
+  await click.back(page);
+  await page.click('#backModal .btn-danger-text');
+  await page.click('#dashboard .dash-new-btn');
+  await page.clock.runFor(1000);
+  await page.evaluate(() => null);
+  assert.equal(notes.length, 1, 'no note over the new project');
   expectNoErrors();
   await context.close();
 });
