@@ -84,10 +84,11 @@ function resetCourse() {
 }
 
 // The stored record's course, as copies: what the author then changes reaches the record only
-// through a save.
+// through a save. False, with nothing changed, when the record holds what no course can.
 function loadCourse(record) {
+  if (!isOpenableRecord(record)) return false;
   leaveCourse();
-  slides = (Array.isArray(record.slides) ? record.slides : []).map(function (s) {
+  slides = (record.slides || []).map(function (s) {
     return { id: s.id, name: s.name, file: null, dataUrl: s.dataUrl };
   });
   hotspots = jsonCopy(record.hotspots || {});
@@ -95,6 +96,7 @@ function loadCourse(record) {
   selectedAnimation = record.selectedAnimation || 'curl';
   videoFiles = {};
   raiseSlideIdCounter(slides);
+  return true;
 }
 
 // Never lowered, so a new slide's number is above every number in use.
@@ -103,4 +105,29 @@ function raiseSlideIdCounter(slideList) {
     var n = Number(String(s.id).replace('s', ''));
     if (Number.isInteger(n) && n > slideIdCounter) slideIdCounter = n;
   });
+}
+
+// What the editor reads of a record without failing: slides that are objects with a name, a map of
+// hotspot lists and a map of transcripts. Each of the three may be missing.
+function isOpenableRecord(record) {
+  return isAbsentOr(record.slides, isSlideList) && isAbsentOr(record.hotspots, isHotspotMap) &&
+    isAbsentOr(record.transcripts, isObjectRecord);
+}
+
+function isAbsentOr(value, isReadable) {
+  return value == null || isReadable(value);
+}
+
+function isSlideList(list) {
+  return Array.isArray(list) && list.every(function (s) { return isObjectRecord(s) && typeof s.name === 'string'; });
+}
+
+function isHotspotMap(map) {
+  return isObjectRecord(map) && Object.keys(map).every(function (id) {
+    return Array.isArray(map[id]) && map[id].every(isObjectRecord);
+  });
+}
+
+function isObjectRecord(value) {
+  return value !== null && typeof value === 'object' && !Array.isArray(value);
 }

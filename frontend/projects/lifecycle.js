@@ -10,13 +10,17 @@ function newProject() {
   showEditor();
 }
 
+// A record that cannot be opened leaves the editor and the project it holds as they were.
 function loadProject(id) {
   var record = getSavedProjects().find(function (r) { return r.id === id; });
   if (!record) {
     alert('Project not found.');
     return;
   }
-  loadCourse(record);
+  if (!loadCourse(record)) {
+    alert('The project "' + String(record.title || 'Untitled') + '" could not be opened: its saved record is damaged.');
+    return;
+  }
   currentProjectId = record.id;
   document.getElementById('bookTitle').value = record.title || '';
   document.getElementById('bookSubtitle').value = record.subtitle || '';
