@@ -27,7 +27,7 @@ function fillEditor(count) {
     for (var at = 0; at < pixels.data.length; at += 65536) crypto.getRandomValues(pixels.data.subarray(at, at + 65536));
     for (var i = 3; i < pixels.data.length; i += 4) pixels.data[i] = 255;
     g.putImageData(pixels, 0, 0);
-    addSlide('slide' + n + '.png', null, canvas.toDataURL('image/png'), 'page ' + n);
+    addSlide(openCourse, 'slide' + n + '.png', null, canvas.toDataURL('image/png'), 'page ' + n);
   }
   slidesChanged();
   return slides.reduce(function (sum, s) { return sum + s.dataUrl.length; }, 0);

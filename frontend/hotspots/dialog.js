@@ -1,10 +1,12 @@
 // The hotspot dialog: label, type and the fields of each type, Save, Cancel and Delete.
 
 var modalHotspotType = 'video';
-// The hotspot the dialog was opened for and the slide whose list holds it. Save and Delete act on
-// this hotspot even when its index or the chosen slide has changed since the dialog opened.
+// The hotspot the dialog was opened for, the slide whose list holds it and the course of both. Save
+// and Delete act on this hotspot even when its index or the chosen slide has changed since the
+// dialog opened.
 var modalHotspot = null;
 var modalHotspotSlide = null;
+var modalHotspotCourse = null;
 
 var videoLinkLabels = { youtube: 'YouTube URL', vimeo: 'Vimeo URL' };
 var videoLinkPlaceholders = { youtube: 'https://www.youtube.com/watch?v=...', vimeo: 'https://vimeo.com/123456' };
@@ -17,6 +19,7 @@ function openHotspotModal(idx) {
   editingHotspotIndex = idx;
   modalHotspot = h;
   modalHotspotSlide = activeHotspotSlide;
+  modalHotspotCourse = openCourse;
   fillHotspotModal(h);
   document.getElementById('hotspotModal').classList.add('open');
   document.getElementById('modalLabel').focus();
@@ -66,64 +69,63 @@ function updateModalVideoLabel() {
   document.getElementById('modalVideoSrc').placeholder = videoLinkPlaceholders[kind] || videoLinkPlaceholders.youtube;
 }
 
-// The hotspot the dialog was opened for, while it is still in its slide's list.
-function modalHotspotInPlace() {
-  var list = hotspots[modalHotspotSlide];
-  return Array.isArray(list) && list.indexOf(modalHotspot) >= 0 ? modalHotspot : null;
-}
-
 function closeHotspotModal() {
   if (modalHotspot) keepOneCorrectAnswer(modalHotspot);
   document.getElementById('hotspotModal').classList.remove('open');
   editingHotspotIndex = null;
   modalHotspot = null;
   modalHotspotSlide = null;
+  modalHotspotCourse = null;
   releaseHotspotModal();
 }
 
 function saveHotspotModal() {
-  var h = modalHotspotInPlace();
-  if (h) writeHotspotModal(h);
+  saveHotspot(modalHotspotCourse, modalHotspotSlide, modalHotspot, hotspotModalChanges(), chosenMp4File());
   closeHotspotModal();
   renderHotspotCanvas();
   updateStepStates();
 }
 
-function writeHotspotModal(h) {
-  h.label = document.getElementById('modalLabel').value;
-  h.type = modalHotspotType;
-  if (modalHotspotType === 'video') writeVideoFields(h);
-  if (modalHotspotType === 'text') h.textContent = document.getElementById('modalTextContent').value;
-  if (modalHotspotType === 'quiz') writeQuizFields(h);
+// The dialog's values that Save writes: the label, the type and that type's fields.
+function hotspotModalChanges() {
+  var changes = { label: document.getElementById('modalLabel').value, type: modalHotspotType };
+  if (modalHotspotType === 'video') Object.assign(changes, videoFieldChanges());
+  if (modalHotspotType === 'text') changes.textContent = document.getElementById('modalTextContent').value;
+  if (modalHotspotType === 'quiz') Object.assign(changes, quizFieldChanges());
+  return changes;
 }
 
-function writeVideoFields(h) {
-  h.videoType = document.getElementById('modalVideoType').value;
-  h.videoTitle = document.getElementById('modalVideoTitle').value;
-  if (h.videoType !== 'mp4') {
-    h.videoSrc = document.getElementById('modalVideoSrc').value;
-    return;
-  }
-  var file = document.getElementById('modalVideoFile').files[0];
-  if (!file) return;
-  h.videoSrc = file.name;
-  // An own entry for every name, "__proto__" included, which plain assignment would not make.
-  Object.defineProperty(videoFiles, file.name, { value: file, enumerable: true, writable: true, configurable: true });
+// An MP4 hotspot saved without a newly chosen file keeps its source.
+function videoFieldChanges() {
+  var changes = {
+    videoType: document.getElementById('modalVideoType').value,
+    videoTitle: document.getElementById('modalVideoTitle').value,
+  };
+  if (changes.videoType !== 'mp4') changes.videoSrc = document.getElementById('modalVideoSrc').value;
+  else if (chosenMp4File()) changes.videoSrc = chosenMp4File().name;
+  return changes;
 }
 
-function writeQuizFields(h) {
-  h.question = document.getElementById('modalQuestion').value;
-  h.answerType = document.getElementById('modalAnswerType').value;
-  h.feedbackCorrect = document.getElementById('modalFeedbackCorrect').value;
-  h.feedbackIncorrect = document.getElementById('modalFeedbackIncorrect').value;
-  h.options = quizOptionRows().filter(function (row) { return row.field; }).map(function (row) {
-    return { text: row.field.value, correct: !!(row.mark && row.mark.checked) };
-  });
+// The MP4 file that Save keeps for the hotspot, or null.
+function chosenMp4File() {
+  if (modalHotspotType !== 'video' || document.getElementById('modalVideoType').value !== 'mp4') return null;
+  return document.getElementById('modalVideoFile').files[0] || null;
+}
+
+function quizFieldChanges() {
+  return {
+    question: document.getElementById('modalQuestion').value,
+    answerType: document.getElementById('modalAnswerType').value,
+    feedbackCorrect: document.getElementById('modalFeedbackCorrect').value,
+    feedbackIncorrect: document.getElementById('modalFeedbackIncorrect').value,
+    options: quizOptionRows().filter(function (row) { return row.field; }).map(function (row) {
+      return { text: row.field.value, correct: !!(row.mark && row.mark.checked) };
+    }),
+  };
 }
 
 function deleteCurrentHotspot() {
-  var h = modalHotspotInPlace();
-  if (h) hotspots[modalHotspotSlide].splice(hotspots[modalHotspotSlide].indexOf(h), 1);
+  removeHotspot(modalHotspotCourse, modalHotspotSlide, modalHotspot);
   closeHotspotModal();
   renderHotspotCanvas();
   updateStepStates();

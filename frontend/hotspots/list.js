@@ -49,7 +49,7 @@ function cutText(text, limit) {
 function deleteHotspot(idx) {
   var list = activeHotspotList();
   if (!list || !(idx >= 0 && idx < list.length)) return;
-  list.splice(idx, 1);
+  removeHotspot(openCourse, activeHotspotSlide, list[idx]);
   renderHotspotCanvas();
   updateStepStates();
 }

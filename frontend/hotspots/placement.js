@@ -59,9 +59,8 @@ function placeHotspot(event) {
   var box = document.getElementById('hotspotImg').getBoundingClientRect();
   var x = percentOf(event.clientX - box.left, box.width);
   var y = percentOf(event.clientY - box.top, box.height);
-  if (!Array.isArray(hotspots[slide.id])) hotspots[slide.id] = [];
-  hotspots[slide.id].push(newHotspot(x, y));
+  var idx = addHotspot(openCourse, slide.id, newHotspot(x, y));
   renderHotspotCanvas();
-  openHotspotModal(hotspots[slide.id].length - 1);
+  openHotspotModal(idx);
   updateStepStates();
 }

@@ -10,38 +10,33 @@ function newProject() {
   showEditor();
 }
 
-// The editor gets copies: what the author changes reaches the stored record only through a save.
+// A record that cannot be opened leaves the editor and the project it holds as they were.
 function loadProject(id) {
   var record = getSavedProjects().find(function (r) { return r.id === id; });
   if (!record) {
     alert('Project not found.');
     return;
   }
+  if (!loadCourse(record)) {
+    alert('The project "' + String(record.title || 'Untitled') + '" could not be opened: its saved record is damaged.');
+    return;
+  }
   currentProjectId = record.id;
-  slides = (Array.isArray(record.slides) ? record.slides : []).map(function (s) {
-    return { id: s.id, name: s.name, file: null, dataUrl: s.dataUrl };
-  });
-  hotspots = jsonCopy(record.hotspots || {});
-  transcripts = jsonCopy(record.transcripts || {});
-  selectedAnimation = record.selectedAnimation || 'curl';
-  videoFiles = {};
-  raiseSlideIdCounter(slides);
   document.getElementById('bookTitle').value = record.title || '';
   document.getElementById('bookSubtitle').value = record.subtitle || '';
   document.getElementById('animSelect').value = selectedAnimation;
   renderSlideGrid();
   computePages();
   startAtFirstStep();
-  if (record.hasMp4Warning) setTimeout(function () { alert(MP4_NOTE_TEXT); }, MP4_NOTE_DELAY_MS);
+  if (record.hasMp4Warning) showMp4NoteLater(openCourse);
   showEditor();
 }
 
-// Never lowered, so a new slide's number is above every number in use.
-function raiseSlideIdCounter(slideList) {
-  slideList.forEach(function (s) {
-    var n = Number(String(s.id).replace('s', ''));
-    if (Number.isInteger(n) && n > slideIdCounter) slideIdCounter = n;
-  });
+// The note belongs to the project just opened, and is not shown once the author has left it.
+function showMp4NoteLater(course) {
+  setTimeout(function () {
+    if (isOpenCourse(course)) alert(MP4_NOTE_TEXT);
+  }, MP4_NOTE_DELAY_MS);
 }
 
 // The steps as a new project has them: step 1 shown, nothing chosen, the preview at its start.
@@ -62,14 +57,8 @@ function startAtFirstStep() {
 
 // The export settings other than the two switches stay for the next project.
 function resetAllState() {
-  slides = [];
-  pages = [];
-  hotspots = {};
-  transcripts = {};
-  videoFiles = {};
-  selectedAnimation = 'curl';
+  resetCourse();
   editingHotspotIndex = null;
-  slideIdCounter = 0;
   document.getElementById('bookTitle').value = '';
   document.getElementById('bookSubtitle').value = '';
   document.getElementById('slideGrid').innerHTML = '';
@@ -81,13 +70,15 @@ function resetAllState() {
   startAtFirstStep();
 }
 
-// The dashboard follows once the project is stored, unless the author has begun or opened another
-// project meanwhile. When the store refused it, the author stays with the work.
+// The dashboard follows once the project is stored, unless the author has begun, opened or left a
+// project meanwhile. While the project's imports run, the save waits for them. When the store
+// refused it, the author stays with the work.
 function saveAndExit() {
   closeBackModal();
-  var opening = editorOpenings;
+  if (exitAfterImports()) return;
+  var course = openCourse;
   saveProject(function (saved) {
-    if (saved && opening === editorOpenings) showDashboard();
+    if (saved && isOpenCourse(course)) showDashboard();
   });
 }
 

@@ -1,8 +1,5 @@
 // The page's two views: the dashboard, where it starts, and the editor.
 
-// Counts the editor's openings, so that a save finishing late leaves a project begun since alone.
-var editorOpenings = 0;
-
 function initDashboard() {
   showDashboard();
 }
@@ -13,6 +10,7 @@ function showDashboard() {
   document.querySelector('.main').style.display = 'none';
   document.getElementById('backToDashBtn').classList.add('hidden');
   showingDashboard = true;
+  leaveCourse();
   renderDashboard();
 }
 
@@ -25,5 +23,4 @@ function showEditor() {
   main.classList.add('dash-fade-in');
   document.getElementById('backToDashBtn').classList.remove('hidden');
   showingDashboard = false;
-  editorOpenings++;
 }

@@ -81,18 +81,10 @@ function drawStaleSlideGrid() {
 }
 
 function removeSlide(idx) {
-  var removed = slides.splice(idx, 1)[0];
-  delete hotspots[removed.id];
-  delete transcripts[removed.id];
+  if (!removeCourseSlide(openCourse, idx)) return;
   redrawSlideGrid();
   computePages();
   updateStepStates();
-}
-
-// Takes the slide out and puts it back at the target's position, counted after the taking out.
-function moveSlide(fromIdx, toIdx) {
-  var moved = slides.splice(fromIdx, 1)[0];
-  slides.splice(toIdx, 0, moved);
 }
 
 function onDragStart(e, idx) {
@@ -117,7 +109,7 @@ function onDragOver(e) {
 function onDrop(e, idx) {
   e.preventDefault();
   if (dragSrcIndex === null || dragSrcIndex === idx) return;
-  moveSlide(dragSrcIndex, idx);
+  moveSlide(openCourse, dragSrcIndex, idx);
   dragSrcIndex = null;
   renderSlideGrid();
   computePages();

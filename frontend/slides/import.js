@@ -4,8 +4,9 @@ var PDF_ERROR_TEXT = 'Error: Could not process this PDF. It may be corrupted or 
 var PDF_RENDER_SCALE = 2;
 var PDF_DONE_HIDE_MS = 3000;
 var PDF_ERROR_HIDE_MS = 5000;
-// Imports overlap and share the one progress box: it is hidden only once none of them runs.
-var pdfImportsRunning = 0;
+// The imports under way, each with the course it began in: overlapping PDF imports share the one
+// progress box, hidden only once none of the open course's runs.
+var runningImports = [];
 var pdfProgressHideTimer = null;
 
 function handleFiles(files) {
@@ -18,12 +19,36 @@ function handleFiles(files) {
       imageImports.push(importImage(file));
     }
   }
-  if (imageImports.length) reportUnopenedImages(imageImports);
+  if (imageImports.length) reportUnopenedImages(openCourse, imageImports);
+}
+
+function beginImport(file, isPdf) {
+  var running = { course: openCourse, fileName: file.name, isPdf: isPdf };
+  runningImports.push(running);
+  return running;
+}
+
+function endImport(running, completed) {
+  runningImports.splice(runningImports.indexOf(running), 1);
+  importEnded(running.course, running.fileName, completed);
+}
+
+function importsRunning(course) {
+  return runningImports.some(function (running) { return running.course === course; });
 }
 
 // Settles with the file's name when the browser cannot open the file as an image (a text file or a
 // PDF under an image's name, an empty file), else with null. A file that cannot be read adds nothing.
 async function importImage(file) {
+  var running = beginImport(file, false);
+  try {
+    return await addImageSlide(running.course, file);
+  } finally {
+    endImport(running, true);
+  }
+}
+
+async function addImageSlide(course, file) {
   var dataUrl;
   try {
     dataUrl = await readDataUrl(file);
@@ -32,8 +57,11 @@ async function importImage(file) {
   }
   var image = await decodedImage(dataUrl);
   if (!image) return file.name;
-  keepSlideGridImage(addSlide(file.name, file, dataUrl, ''), image);
-  slidesChanged();
+  var slide = addSlide(course, file.name, file, dataUrl, '');
+  if (slide) {
+    keepSlideGridImage(slide, image);
+    slidesChanged();
+  }
   return null;
 }
 
@@ -53,23 +81,14 @@ function decodedImage(dataUrl) {
   return image.decode().then(function () { return image; }, function () { return null; });
 }
 
-// One alert for all the images of a choice or drop that could not be opened, once each has settled.
-async function reportUnopenedImages(imageImports) {
+// One alert for all the images of a choice or drop that could not be opened, once each has settled;
+// none once the author has left the project they were chosen for.
+async function reportUnopenedImages(course, imageImports) {
   var names = (await Promise.all(imageImports)).filter(function (name) { return name !== null; });
-  if (names.length === 0) return;
+  if (names.length === 0 || !isOpenCourse(course)) return;
   alert(names.map(function (name) {
     return '"' + name + '" could not be opened as an image and was not added.';
   }).join('\n'));
-}
-
-function addSlide(name, file, dataUrl, transcript) {
-  slideIdCounter++;
-  var id = 's' + slideIdCounter;
-  var slide = { id: id, name: name, file: file, dataUrl: dataUrl };
-  slides.push(slide);
-  hotspots[id] = [];
-  transcripts[id] = transcript;
-  return slide;
 }
 
 // After slides were added: imports that finish in the same frame share one redraw of the grid;
@@ -80,34 +99,43 @@ function slidesChanged() {
   updateStepStates();
 }
 
+// Stops at its next page once the author has left the project it began in.
 async function handlePdf(file) {
-  pdfImportsRunning++;
+  var running = beginImport(file, true);
+  var course = running.course;
+  var completed = false;
   showPdfProgress(t('loadingPdf'), 0);
   var loadingTask = null;
   try {
     var bytes = new Uint8Array(await file.arrayBuffer());
-    loadingTask = pdfjsLib.getDocument({ data: bytes });
+    // Left to itself PDF.js compiles glyph outlines into script, and a crafted font can write its own
+    // script into them (CVE-2024-4367); drawn from data instead, they are only a little slower.
+    loadingTask = pdfjsLib.getDocument({ data: bytes, isEvalSupported: false });
     var pdf = await loadingTask.promise;
     var total = await pdfPageCount(pdf);
     if (total === 0) throw new Error('PDF without pages');
     var baseName = pdfBaseName(file.name);
     var withText = 0;
     for (var i = 1; i <= total; i++) {
+      if (!isOpenCourse(course)) return;
       showPdfProgress(t('convertingPage') + ' ' + i + ' ' + t('of') + ' ' + total + '...', i / total);
       var converted = await convertPdfPage(await pdf.getPage(i));
-      addSlide(pdfPageName(baseName, i), null, converted.dataUrl, converted.text);
+      if (!addSlide(course, pdfPageName(baseName, i), null, converted.dataUrl, converted.text)) return;
       if (converted.text) withText++;
     }
     showPdfProgress(t('donePages') + ' — ' + total + ' ' + t('pagesAdded') + ', ' + withText + ' ' + t('withExtractedText'), 1);
     hidePdfProgressLater(PDF_DONE_HIDE_MS);
+    completed = true;
   } catch {
     // Whatever failed (reading, opening, a locked or damaged file, a page), the author gets one line.
-    showPdfProgress(PDF_ERROR_TEXT, 0);
-    hidePdfProgressLater(PDF_ERROR_HIDE_MS);
+    if (isOpenCourse(course)) {
+      showPdfProgress(PDF_ERROR_TEXT, 0);
+      hidePdfProgressLater(PDF_ERROR_HIDE_MS);
+    }
   } finally {
-    pdfImportsRunning--;
     if (loadingTask) loadingTask.destroy();
-    slidesChanged();
+    if (isOpenCourse(course)) slidesChanged();
+    endImport(running, completed);
   }
 }
 
@@ -167,6 +195,12 @@ function showPdfProgress(text, fraction) {
 function hidePdfProgressLater(delayMs) {
   clearTimeout(pdfProgressHideTimer);
   pdfProgressHideTimer = setTimeout(function () {
-    if (pdfImportsRunning === 0) document.getElementById('pdfProgress').classList.remove('visible');
+    var converting = runningImports.some(function (running) { return running.isPdf && isOpenCourse(running.course); });
+    if (!converting) hidePdfProgress();
   }, delayMs);
+}
+
+function hidePdfProgress() {
+  clearTimeout(pdfProgressHideTimer);
+  document.getElementById('pdfProgress').classList.remove('visible');
 }

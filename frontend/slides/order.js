@@ -44,7 +44,7 @@ function onOrderDragOver(e) {
 function onOrderDrop(e, idx) {
   e.preventDefault();
   if (orderDragSrcIndex === null || orderDragSrcIndex === idx) return;
-  moveSlide(orderDragSrcIndex, idx);
+  moveSlide(openCourse, orderDragSrcIndex, idx);
   orderDragSrcIndex = null;
   computePages();
   renderSlideOrder();

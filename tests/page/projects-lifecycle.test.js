@@ -70,7 +70,7 @@ test('opening a card fills the editor with copies of the record and starts at st
   assert.deepEqual(await editorState(page), openedAlpha);
   assert.deepEqual(await page.evaluate(() => [hotspots, transcripts, videoFiles]), [alpha.hotspots, alpha.transcripts, {}]);
   // New slides are numbered above those in use; the record is not touched by edits.
-  await page.evaluate((image) => { addSlide('new.png', null, image, ''); hotspots.s3[0].label = 'edited'; }, png);
+  await page.evaluate((image) => { addSlide(openCourse, 'new.png', null, image, ''); hotspots.s3[0].label = 'edited'; }, png);
   assert.equal(await page.evaluate(() => slides[slides.length - 1].id), 's13');
   assert.deepEqual(await localProjects(page), [alpha, beta]);
   expectNoErrors();
@@ -98,7 +98,38 @@ test('a card whose project is gone says "Project not found." and the dashboard s
   await context.close();
 });
 
-test('an opened project with MP4 hotspots shows the note 500 ms after it opens', async () => {
+test('a card whose record cannot be opened says so and leaves the editor and its project as they were', async () => {
+  const damaged = [
+    storedRecord({ id: 'proj_301', title: 'Null slide', slides: [slide('s1'), null] }),
+    storedRecord({ id: 'proj_302', title: 'Number slide', slides: [5] }),
+    storedRecord({ id: 'proj_303', title: 'Nameless slide', slides: [{ id: 's1', dataUrl: png }] }),
+    storedRecord({ id: 'proj_304', title: 'Slides text', slides: 'slides' }),
+    storedRecord({ id: 'proj_305', title: 'Null hotspot', slides: [slide('s1')], hotspots: { s1: [null] } }),
+    storedRecord({ id: 'proj_306', title: 'Hotspots text', slides: [slide('s1')], hotspots: { s1: 'none' } }),
+    storedRecord({ id: 'proj_307', title: 'Transcripts list', slides: [slide('s1')], transcripts: ['page'] }),
+  ];
+  const { context, page, expectNoErrors } = await openEditor(browser, { onDashboard: true, storage: storedList([alpha, ...damaged, beta]) });
+  const alerts = [];
+  page.on('dialog', (dialog) => { alerts.push(dialog.message()); dialog.accept(); });
+  await click.card(page, 'Alpha');
+  await page.evaluate(() => showDashboard());
+  const held = async () => ({ editor: await editorState(page), course: await page.evaluate(() => [hotspots, transcripts]) });
+  const before = await held();
+  for (const record of damaged) {
+    await click.card(page, record.title);
+    assert.equal(alerts.pop(), `The project "${record.title}" could not be opened: its saved record is damaged.`);
+    assert.equal(await shownView(page), 'dashboard', record.title);
+    assert.deepEqual(await held(), before, record.title);
+  }
+  await click.card(page, 'Beta');
+  assert.equal(await shownView(page), 'editor');
+  assert.deepEqual(await page.evaluate(() => [currentProjectId, slides.map((s) => s.id)]), ['proj_200', ['s1']]);
+  assert.deepEqual(alerts, []);
+  expectNoErrors();
+  await context.close();
+});
+
+test('an opened project with MP4 hotspots shows the note 500 ms after it opens, unless the author has left it by then', async () => {
   const withVideo = storedRecord({ ...beta, hasMp4Warning: true });
   const { context, page, expectNoErrors } = await openEditor(browser, { onDashboard: true, storage: storedList([withVideo]) });
   await page.clock.install();
@@ -112,6 +143,17 @@ test('an opened project with MP4 hotspots shows the note 500 ms after it opens',
   await page.evaluate(() => null);
   assert.deepEqual(notes, ['Note: This project has MP4 video hotspots. The video files could not be saved locally — you will need to re-select them in the hotspot editor.']);
   assert.equal(await shownView(page), 'editor');
+
+  await click.back(page);
+  await page.click('#backModal .btn-danger-text');
+  await click.card(page, 'Beta');
+  await page.clock.runFor(200);
+  await click.back(page);
+  await page.click('#backModal .btn-danger-text');
+  await page.click('#dashboard .dash-new-btn');
+  await page.clock.runFor(1000);
+  await page.evaluate(() => null);
+  assert.equal(notes.length, 1, 'no note over the new project');
   expectNoErrors();
   await context.close();
 });

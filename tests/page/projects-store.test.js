@@ -100,7 +100,7 @@ test('what is stored for titles and slides, and a project with neither is not st
     const image = await pngDataUrl(page, 40, 30);
     await page.evaluate(({ title, count, image }) => {
       document.getElementById('bookTitle').value = title;
-      for (let i = 0; i < count; i++) addSlide(`p${i}.png`, null, image, '');
+      for (let i = 0; i < count; i++) addSlide(openCourse, `p${i}.png`, null, image, '');
     }, { title, count, image });
     await saveAndExit(page);
     await storeSettled(page);

@@ -163,7 +163,7 @@ test('slides added in one frame all show, each with its own image, number and en
       const context = canvas.getContext('2d');
       context.fillStyle = colour;
       context.fillRect(0, 0, 4, 4);
-      addSlide(name, null, canvas.toDataURL('image/png'), '');
+      addSlide(openCourse, name, null, canvas.toDataURL('image/png'), '');
       slidesChanged();
     }
   });

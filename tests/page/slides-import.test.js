@@ -6,6 +6,7 @@ const { tmpdir } = require('node:os');
 const { join } = require('node:path');
 const { launchBrowser, openEditor } = require('../harness');
 const { makePdf, barePageTreePdf, encryptPdf, corruptPdf, pngSize } = require('../pdf-fixtures');
+const { scriptedFontPdf } = require('../scripted-font-pdf');
 const { PDF_ERROR_TEXT, pickFiles, dropFiles, waitForPdfEnd, waitForSlides, slideState, progressBox } = require('../slide-files');
 
 // The smallest real PNG (1 by 1 pixel) and a 2 by 2 JPEG: the import stores their bytes as they are.
@@ -127,6 +128,34 @@ test('PDF pages become PNG slides at twice their size, named by page, with their
   const { line, bar } = await progressBox(page);
   assert.deepEqual({ line, bar }, { line: 'Done — 3 pages added, 2 with extracted text', bar: '100%' });
   assert.deepEqual(console.filter((line) => /fake worker/i.test(line)), [], 'PDF.js runs in its own worker');
+  expectNoErrors();
+  await context.close();
+});
+
+test('a PDF whose font carries a script imports with its text and runs none of it, which PDF.js by default would', async () => {
+  const { context, page, expectNoErrors } = await openStep1();
+  const crafted = scriptedFontPdf('window.pdfScriptRan = true', 'Probe page');
+  // The same file drawn by PDF.js with its default options, in the same page: the script runs.
+  const ranByDefault = await page.evaluate(async (base64) => {
+    const pdf = await pdfjsLib.getDocument({ data: Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)) }).promise;
+    const pdfPage = await pdf.getPage(1);
+    const viewport = pdfPage.getViewport({ scale: 1 });
+    const canvas = Object.assign(document.createElement('canvas'), { width: viewport.width, height: viewport.height });
+    await pdfPage.render({ canvasContext: canvas.getContext('2d'), viewport }).promise;
+    await pdf.destroy();
+    const ran = window.pdfScriptRan;
+    delete window.pdfScriptRan;
+    return ran;
+  }, crafted.toString('base64'));
+  assert.equal(ranByDefault, true, 'the file runs its script where PDF.js may compile glyphs');
+
+  await pickFiles(page, [{ name: 'crafted.pdf', mimeType: 'application/pdf', buffer: crafted }]);
+  await waitForPdfEnd(page);
+  assert.equal(await page.evaluate(() => window.pdfScriptRan), undefined);
+  const state = await slideState(page);
+  assert.deepEqual(state.slides.map((s) => s.name), ['crafted_page_001.png']);
+  assert.deepEqual(state.transcripts, { s1: 'Probe page A' });
+  assert.equal((await progressBox(page)).line, 'Done — 1 pages added, 1 with extracted text');
   expectNoErrors();
   await context.close();
 });

@@ -322,7 +322,7 @@ describe('a course from start to finish in the real window', () => {
       for (var i = 3; i < noise.data.length; i += 4) noise.data[i] = 255;
       g.putImageData(noise, 0, 0);
       var url = canvas.toDataURL('image/png');
-      for (var n = 1; n <= 60; n++) addSlide('large-' + n + '.png', null, url, '');
+      for (var n = 1; n <= 60; n++) addSlide(openCourse, 'large-' + n + '.png', null, url, '');
       renderSlideGrid();`);
     const pid = browser.programPid();
     const temporary = () => readdirSync(projectsFolder()).filter((name) => /^\.lessora-.*\.tmp$/.test(name));

@@ -40,7 +40,7 @@ describe('drag and drop in the window', () => {
           var g = canvas.getContext('2d');
           g.fillStyle = 'hsl(' + n * 90 + ', 60%, 50%)';
           g.fillRect(0, 0, 160, 90);
-          addSlide(name + '.png', null, canvas.toDataURL('image/png'), '');
+          addSlide(openCourse, name + '.png', null, canvas.toDataURL('image/png'), '');
         });
         slidesChanged();
         switchStep(arguments[0]);`, step);

@@ -26,7 +26,7 @@ async function librariesInWindow({ libraries, trustCertificate }) {
       var found = { jszip: typeof window.JSZip, pdfjs: window.pdfjsLib ? pdfjsLib.version : null, pages: null };
       if (window.pdfjsLib) {
         var bytes = Uint8Array.from(atob(args[0]), function (c) { return c.charCodeAt(0); });
-        found.pages = (await pdfjsLib.getDocument({ data: bytes }).promise).numPages;
+        found.pages = (await pdfjsLib.getDocument({ data: bytes, isEvalSupported: false }).promise).numPages;
       }
       return found;
     })()`, pdf);

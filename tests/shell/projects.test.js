@@ -43,7 +43,7 @@ describe('the project library through the host', () => {
       var canvas = document.createElement('canvas');
       canvas.width = 640; canvas.height = 360;
       canvas.getContext('2d').fillRect(0, 0, 640, 360);
-      addSlide('first.png', null, canvas.toDataURL('image/png'), 'the first page');
+      addSlide(openCourse, 'first.png', null, canvas.toDataURL('image/png'), 'the first page');
       saveAndExit();`, title);
     await browser.settle('projectStoreQueue.then(function () { return projectsWriteQueue; })');
   }
