@@ -362,6 +362,28 @@ async function startDriven(home, { program = drivenProgram, target } = {}) {
     // Told again once everything has ended, with all that the programs wrote.
     throw failure(error.what || error.message);
   }
+  // The driver finds where an element lies and clicks there a moment later; on a busy machine an
+  // entering step or a dialog that grows has moved it by then, and the click misses. So a click
+  // waits until its element lies still over two frames and the page's motion has ended, as a
+  // user's eye does (endless pulses aside).
+  const atRest = (selector) => until(`${selector} to lie still before a click`, () => script(`${session}/execute/async`, {
+    script: `var element = document.querySelector(arguments[0]);
+      var done = arguments[arguments.length - 1];
+      function box() {
+        var r = element ? element.getBoundingClientRect() : {};
+        return [r.left, r.top, r.width, r.height].join();
+      }
+      var first = box();
+      requestAnimationFrame(function () {
+        requestAnimationFrame(function () {
+          var moving = document.getAnimations().some(function (a) {
+            return a.playState === 'running' && a.effect.getComputedTiming().endTime !== Infinity;
+          });
+          done(!moving && box() === first);
+        });
+      });`,
+    args: [selector],
+  }), { every: 20 });
   const element = async (selector) => {
     const found = await request('POST', `${session}/element`, { using: 'css selector', value: selector });
     return { reference: found, path: `${session}/element/${Object.values(found)[0]}` };
@@ -391,10 +413,14 @@ async function startDriven(home, { program = drivenProgram, target } = {}) {
     // The author's input, as the web view receives it from the driver: a click on the first element
     // `selector` finds; typing into it (into a file input: the files' paths, one a line) or emptying
     // it; a click at (x, y) pixels from its centre.
-    click: async (selector) => request('POST', `${(await element(selector)).path}/click`, {}),
+    click: async (selector) => {
+      await atRest(selector);
+      await request('POST', `${(await element(selector)).path}/click`, {});
+    },
     type: async (selector, text) => request('POST', `${(await element(selector)).path}/value`, { text }),
     clear: async (selector) => request('POST', `${(await element(selector)).path}/clear`, {}),
     clickAt: async (selector, x, y) => {
+      await atRest(selector);
       const origin = (await element(selector)).reference;
       await request('POST', `${session}/actions`, { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
         actions: [{ type: 'pointerMove', origin, x, y }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }] });
