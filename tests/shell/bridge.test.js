@@ -151,7 +151,7 @@ describe('the invoke bridge', () => {
     // Even the app's own document is refused without this process's key.
     const keyless = await browser.settle(`window.webkit.messageHandlers.lessoraBridge.postMessage(JSON.stringify(
       { cmd: 'plugin:fs|mkdir', args: { path: 'Keyless', options: { baseDir: 14, recursive: true } } })).then(JSON.parse)`);
-    assert.deepEqual(keyless.value, { error: 'Command plugin:fs|mkdir not allowed by ACL' });
+    assert.deepEqual(keyless, { value: { error: 'Command plugin:fs|mkdir not allowed by ACL' } });
     assert.ok(!existsSync(join(home.appData, 'Keyless')));
   });
 
@@ -313,7 +313,7 @@ describe('the invoke bridge', () => {
         });
       }));
     })()`, cases);
-    assert.deepEqual(outcome.value, cases.map(([id, , , said, error]) => [id, said, { error: `invalid piece: ${error}` }]));
+    assert.deepEqual(outcome, { value: cases.map(([id, , , said, error]) => [id, said, { error: `invalid piece: ${error}` }]) });
     for (const [id] of cases) assert.ok(!existsSync(inAppData(`Lessora/${id}.txt`)), id);
 
     // A piece marked last ends nothing: the 4 MiB write waits for its declared length.
@@ -337,7 +337,7 @@ describe('the invoke bridge', () => {
         return answer.then(function (answer) { return { said: said, rest: rest.every(function (taken) { return taken === true; }), answer: answer }; });
       });
     })()`, megabytes);
-    assert.deepEqual(marked.value, { said: [true, true, true], rest: true, answer: { value: null } });
+    assert.deepEqual(marked, { value: { said: [true, true, true], rest: true, answer: { value: null } } });
     assert.equal(readFileSync(inAppData('Lessora/marked.txt'), 'utf8'), 'm'.repeat(megabytes));
   });
 
@@ -386,7 +386,7 @@ describe('the invoke bridge', () => {
         });
       });
     })()`, rawInPage, megabytes);
-    assert.deepEqual(outcome.value, { written: null, same: true, otherDocument: true, taken: 0, pulled: 0, tries: true });
+    assert.deepEqual(outcome, { value: { written: null, same: true, otherDocument: true, taken: 0, pulled: 0, tries: true } });
     assert.equal(readFileSync(inAppData('Lessora/whole.txt'), 'utf8'), 'w'.repeat(megabytes));
   });
 
@@ -410,7 +410,7 @@ describe('the invoke bridge', () => {
         });
     })()`, megabytes);
     const inUse = { error: 'invalid call: call twice is already under way' };
-    assert.deepEqual(outcome.value, { answers: [{ pieces: megabytes / answerPiece }, inUse, inUse], same: true });
+    assert.deepEqual(outcome, { value: { answers: [{ pieces: megabytes / answerPiece }, inUse, inUse], same: true } });
   });
 
   test('unfinished calls and unfetched answers have a bound; one beyond it fails at once, and the host answers the next call', async () => {
