@@ -68,7 +68,15 @@ std::optional<path> followed(const path& p, std::error_code& error) {
         auto target = resolved(current, error);
         if (!target) return std::nullopt;
         auto dangling = dangling_link(*target);
-        if (!dangling) return target;
+        if (!dangling) {
+            // A link that dangled when resolved may lead to a file made since: resolved again,
+            // the path is the file's once it no longer changes.
+            auto again = resolved(*target, error);
+            if (!again) return std::nullopt;
+            if (*again == *target) return target;
+            current = std::move(*again);
+            continue;
+        }
         auto rest = target->lexically_relative(*dangling);
         current = dangling->parent_path() / std::filesystem::read_symlink(*dangling, error);
         if (error) return std::nullopt;
