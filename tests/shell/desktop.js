@@ -234,7 +234,7 @@ function processState(pid) {
   }
 }
 
-const running = (pid) => processState(pid) !== undefined && processState(pid) !== 'Z';
+const running = (pid) => ![undefined, 'Z'].includes(processState(pid));
 
 // Drivers still running when this process ends (a test failed midway, or never quit) must neither
 // keep it alive nor outlive it, nor leave their programs behind.
