@@ -3,7 +3,7 @@
 'use strict';
 const { readFileSync, rmSync } = require('node:fs');
 const { join } = require('node:path');
-const { routeOutside, openEditor } = require('../harness');
+const { routeOutside, openEditor, isLoopback } = require('../harness');
 const { generateCourse, writeCourse, serveFolder } = require('../course');
 
 const root = join(__dirname, '..', '..');
@@ -41,10 +41,14 @@ function relayUrl(origin, src, depth = 1, { open } = {}) {
 // Opens the LMS page `url` in a fresh context and waits until the course at `courseUrl` has loaded
 // in one of its frames (or, with `popup`, in the window that the #launch button opens, clicked in
 // the frame `launcher` names). `calls()` reads the LMS's record of SCORM calls. Page errors of
-// every window are collected in `errors`.
-async function openLms(browser, url, courseUrl, { popup = false, launcher } = {}) {
+// every window are collected in `errors`. With `routed: false` nothing is routed, as Playwright's
+// routing never sends on a request whose frame is removed while it waits, which a learner's browser
+// still sends; the requests that leave loopback are then recorded in `outside`.
+async function openLms(browser, url, courseUrl, { popup = false, launcher, routed = true } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
-  await routeOutside(context);
+  const outside = [];
+  if (routed) await routeOutside(context);
+  else context.on('request', (request) => { if (!isLoopback(request.url())) outside.push(request.url()); });
   const errors = [];
   context.on('page', (p) => p.on('pageerror', (error) => errors.push(error)));
   const page = await context.newPage();
@@ -61,7 +65,7 @@ async function openLms(browser, url, courseUrl, { popup = false, launcher } = {}
   }
   await course.locator('#pageInfo').waitFor({ state: 'attached' });
   return {
-    context, page, course, courseWindow, errors, close: () => context.close(),
+    context, page, course, courseWindow, errors, outside, close: () => context.close(),
     calls: () => page.evaluate(() => window.lmsCalls),
     expectNoErrors: () => {
       if (errors.length) throw new Error(`page errors:\n${errors.map((e) => e.stack || e.message).join('\n')}`);

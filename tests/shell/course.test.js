@@ -223,7 +223,8 @@ describe('a course from start to finish in the real window', () => {
     const server = await serveFolder(unpacked, { handler: lmsHandler });
     try {
       const courseUrl = `${server.url}index.html`;
-      const lms = await openLms(chromium, lmsUrl(server.origin, courseUrl), courseUrl);
+      // Unrouted: the learner removes the course's frame while its last statements are on their way.
+      const lms = await openLms(chromium, lmsUrl(server.origin, courseUrl), courseUrl, { routed: false });
       try {
         const showing = (n) => lms.course.waitForFunction((text) => document.getElementById('pageInfo').textContent === text,
           `${n} / 4`, { timeout: 120000 });
@@ -236,7 +237,10 @@ describe('a course from start to finish in the real window', () => {
         await lms.page.evaluate(() => document.getElementById('course').remove());
         await lms.page.waitForFunction(() => window.lmsCalls.some((c) => c.name === 'LMSFinish'), null, { timeout: 120000 });
         // The learner leaves at once; the statements still in flight reach the LRS all the same.
-        await until('the completion statement', () => lrs.statements().some((s) => s.verb.display['en-US'] === 'completed'));
+        const received = () => lrs.requests.map((r) => (r.method === 'POST' ? JSON.parse(r.body).verb.display['en-US'] : r.method));
+        await until('the completion statement', () => received().includes('completed'), {
+          seen: async () => `the LRS received ${JSON.stringify(received())}; the LMS was called ${JSON.stringify(await lms.calls())}`,
+        });
         assert.deepEqual([...new Set(lrs.statements().map((s) => s.verb.display['en-US']))].sort(), ['completed', 'launched', 'progressed']);
         for (const statement of lrs.statements()) assert.deepEqual(validateStatement(statement), [], JSON.stringify(statement));
         for (const post of lrs.requests.filter((r) => r.method === 'POST')) assert.equal(post.headers.authorization, auth);
@@ -246,6 +250,7 @@ describe('a course from start to finish in the real window', () => {
         assert.equal(written('cmi.core.lesson_status').at(-1), 'passed');
         assert.deepEqual(written('cmi.core.score.raw'), ['100']);
         lms.expectNoErrors();
+        assert.deepEqual(lms.outside, [], 'requests that left loopback');
       } finally {
         await lms.close();
       }

@@ -60,14 +60,16 @@ function describeValue(value) {
   return text.length > 300 ? `${text.slice(0, 300)}…` : text;
 }
 
-// Polls `check` until it answers something other than undefined/false/null.
-async function until(what, check, { timeout = 60000, every = 50 } = {}) {
+// Polls `check` until it answers something other than undefined/false/null. On time-out it tells
+// what the last check answered, or what `seen` describes when a bare "false" would tell nothing.
+async function until(what, check, { timeout = 60000, every = 50, seen } = {}) {
   const end = Date.now() + timeout;
   for (;;) {
     const value = await check();
     if (value !== undefined && value !== false && value !== null) return value;
     if (Date.now() > end) {
-      throw failure(`timed out after ${timeout} ms waiting for ${what}; the last check answered ${describeValue(value)}`);
+      const saw = seen ? `it saw ${await seen()}` : `the last check answered ${describeValue(value)}`;
+      throw failure(`timed out after ${timeout} ms waiting for ${what}; ${saw}`);
     }
     await new Promise((resolve) => setTimeout(resolve, every));
   }
