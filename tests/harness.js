@@ -28,6 +28,16 @@ function isLoopback(url) {
   return host === '127.0.0.1' || host === 'localhost' || host === '[::1]';
 }
 
+// The addresses of the requests of `target` (a context or a page) that leave loopback, as they are made.
+function recordOutside(target) {
+  const outside = [];
+  target.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith('data:') && !isLoopback(url)) outside.push(url);
+  });
+  return outside;
+}
+
 // Answers every request of a context: the editor, the libraries, an empty font sheet, loopback
 // servers of the tests; everything else is refused. `offline` refuses the libraries too.
 async function routeOutside(context, { offline = false, libraries = libraryFiles } = {}) {
@@ -79,7 +89,7 @@ async function openEditor(browser, {
   return { context, page, errors, expectNoErrors };
 }
 
-module.exports = { root, pageUrl, libraryFiles, launchArgs, launchBrowser, routeOutside, openEditor, isLoopback };
+module.exports = { root, pageUrl, libraryFiles, launchArgs, launchBrowser, routeOutside, recordOutside, openEditor, isLoopback };
 
 // Waits two animation frames, so that a style change and any near-instant transition it starts
 // (as under reduced motion) have taken effect before computed styles are read.

@@ -3,7 +3,7 @@
 'use strict';
 const { readFileSync, rmSync } = require('node:fs');
 const { join } = require('node:path');
-const { routeOutside, openEditor, isLoopback } = require('../harness');
+const { routeOutside, recordOutside, openEditor } = require('../harness');
 const { generateCourse, writeCourse, serveFolder } = require('../course');
 
 const root = join(__dirname, '..', '..');
@@ -46,9 +46,8 @@ function relayUrl(origin, src, depth = 1, { open } = {}) {
 // still sends; the requests that leave loopback are then recorded in `outside`.
 async function openLms(browser, url, courseUrl, { popup = false, launcher, routed = true } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
-  const outside = [];
+  const outside = routed ? [] : recordOutside(context);
   if (routed) await routeOutside(context);
-  else context.on('request', (request) => { if (!isLoopback(request.url())) outside.push(request.url()); });
   const errors = [];
   context.on('page', (p) => p.on('pageerror', (error) => errors.push(error)));
   const page = await context.newPage();

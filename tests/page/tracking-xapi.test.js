@@ -4,7 +4,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const validateStatement = require('xapi-validation').default;
-const { launchBrowser, isLoopback } = require('../harness');
+const { launchBrowser, recordOutside } = require('../harness');
 const { serveCourses } = require('../lms/server');
 const { startLrs } = require('../lrs');
 const { quiz, answerQuiz, nextPage, previousPage } = require('../lms/learner');
@@ -87,11 +87,7 @@ async function openCourse(url, { clock = 'fixed' } = {}) {
   else if (clock === 'manual') await page.clock.install({ time: new Date(sentAt) });
   const errors = [];
   const consoleTexts = [];
-  const outside = [];
-  page.on('request', (request) => {
-    const url = request.url();
-    if (!url.startsWith('data:') && !isLoopback(url)) outside.push(url);
-  });
+  const outside = recordOutside(page);
   page.on('pageerror', (error) => errors.push(error));
   page.on('console', (message) => consoleTexts.push(message.text()));
   await page.goto(url);
