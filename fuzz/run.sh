@@ -8,7 +8,8 @@ seconds=${FUZZ_SECONDS:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 
 cmake -S "$here/targets" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$build" > /dev/null
+# Two compilers at a time, the two slots the test takes beside the others.
+cmake --build "$build" -j 2 > /dev/null
 
 for target in call_parser_fuzz deep_arguments_fuzz path_check_fuzz; do
   corpus="$build/corpus/$target"

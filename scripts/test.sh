@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-# The window tests take turns on the display; the others run beside them.
+# One slot a core: each test takes as many slots as the cores it keeps busy, so that no more run
+# side by side than the machine carries.
 cd build && exec ctest --output-on-failure -j "$(nproc)"
