@@ -1,11 +1,12 @@
 // Helpers for the window tests: a throw-away home for the program, the X display (xdotool,
-// screenshots), and a small WebKitWebDriver client for the driven build of the program.
+// screenshots read in this process), and a small WebKitWebDriver client for the driven build of the program.
 'use strict';
 const { spawn, execFileSync } = require('node:child_process');
 const { mkdtempSync, mkdirSync, writeFileSync, chmodSync, rmSync, existsSync, readFileSync, readdirSync } = require('node:fs');
 const { createServer } = require('node:http');
 const { tmpdir } = require('node:os');
 const { join } = require('node:path');
+const { windowPixels, distinctColours, writePng } = require('./window-pixels');
 
 const program = process.env.LESSORA_PROGRAM;
 const drivenProgram = process.env.LESSORA_DRIVEN;
@@ -145,10 +146,12 @@ function windowGeometry(id) {
   return { x: values.X, y: values.Y, width: values.WIDTH, height: values.HEIGHT };
 }
 
-// Number of distinct colours in a screenshot of the window; a blank window has one.
+// Number of distinct colours in a screenshot of the window, which is kept in `file`; a blank window
+// has one.
 function screenshotColours(id, file) {
-  execFileSync('import', ['-window', id, file]);
-  return Number(execFileSync('convert', [file, '-format', '%k', 'info:'], { encoding: 'utf8' }));
+  const image = windowPixels(id);
+  writePng(file, image);
+  return distinctColours(image);
 }
 
 // Drags with the X pointer, as a hand does, from the centre of the element `from` finds in the

@@ -4,9 +4,9 @@
 'use strict';
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
 const { join } = require('node:path');
 const { until, makeHome, startDriven, theMainWindow } = require('./desktop');
+const { windowPixels, cropped, writePng } = require('./window-pixels');
 
 const glyphs = [
   ['upload icon', '\u{1F5BB}'],
@@ -57,25 +57,30 @@ function drawCells(browser, drawing) {
     });`, glyphs.map(([, text]) => text), drawing, drawings[drawing], missing, cell);
 }
 
-function crop(file, n) {
-  const x = (n % cell.perRow) * cell.width;
-  const y = Math.floor(n / cell.perRow) * cell.height;
-  return execFileSync('convert', [file, '-crop', `${cell.width}x${cell.height}+${x}+${y}`, '+repage', 'rgb:-']);
+function cellAt(image, n) {
+  return cropped(image, (n % cell.perRow) * cell.width, Math.floor(n / cell.perRow) * cell.height, cell.width, cell.height);
 }
 
-// The cells as the window shows them once the marker cell has its drawing's colour.
+// The cells as the window shows them once the marker cell has its drawing's colour and two pictures
+// in a row agree, so that a frame caught half drawn is not the one compared. Each look is one
+// screenshot, its cells compared here.
 async function shootCells(browser, id, drawing, file) {
   await drawCells(browser, drawing);
-  const [r, g, b] = drawings[drawing].match(/[0-9a-f]{2}/g).map((hex) => parseInt(hex, 16));
-  await until(`the window showing the ${drawing} cells`, () => {
-    execFileSync('import', ['-window', id, file]);
-    const marker = crop(file, glyphs.length);
-    return marker[0] === r && marker[1] === g && marker[2] === b;
-  }, { timeout: 120000, every: 250 });
-  // One more picture, so that a frame caught half drawn is not the one compared.
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  execFileSync('import', ['-window', id, file]);
-  return glyphs.map((_, n) => crop(file, n));
+  const marker = Buffer.from(drawings[drawing].slice(1), 'hex');
+  let last;
+  let seen = 'no picture';
+  const shot = await until(`the window showing the ${drawing} cells`, () => {
+    const image = windowPixels(id);
+    const cells = [...glyphs, 'marker'].map((_, n) => cellAt(image, n));
+    const marked = cells[glyphs.length].subarray(0, 3).equals(marker);
+    const steady = last !== undefined && cells.every((pixels, n) => pixels.equals(last.cells[n]));
+    seen = `a marker cell starting with ${cells[glyphs.length].subarray(0, 3).toString('hex')}, ` +
+      `${steady ? 'the same as' : 'unlike'} the picture before`;
+    last = { image, cells };
+    return marked && steady && last;
+  }, { timeout: 120000, every: 100, seen: () => seen });
+  writePng(file, shot.image);
+  return shot.cells.slice(0, glyphs.length);
 }
 
 test('every sign and script the page draws has a glyph in the window', async () => {
