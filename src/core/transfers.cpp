@@ -42,6 +42,7 @@ std::optional<std::string> Transfers::await_texts(Call call, Reply reply) {
     auto id = call.id;
     auto& entry = entries_.emplace(std::move(id), Entry(call.document)).first->second;
     entry.incoming.emplace(Incoming{CallAssembly(std::move(call)), std::move(reply)});
+    set_unfinished(entry, true);
     count_in(entry, bytes);
     return std::nullopt;
 }
@@ -54,18 +55,22 @@ Transfers::PieceOutcome Transfers::add_piece(std::string_view id, std::string_vi
     auto& assembly = entry.incoming->assembly;
     if (!piece) return {false, fail(found, "invalid piece: a piece of call " + quoted_value(id) + " is not a text")};
     const TextToCome text = assembly.receiving();
-    if (!assembly.add(*piece))
+    if (!assembly.add(*piece, bounds_.bytes - bytes_))
         return {false, fail(found, "invalid piece: the text `" + text.name + "` of call " + quoted_value(id) +
                                        " is longer than the " + std::to_string(text.length) +
                                        " units its call declared")};
-    // Characters of several bytes make a text larger than its length in units.
-    if (assembly.bytes() > entry.bytes) {
-        if (auto refused = beyond_bounds(false, assembly.bytes() - entry.bytes)) return {false, fail(found, *refused)};
-        count_in(entry, assembly.bytes());
+    // The room made for a text is within the bounds; characters of several bytes can still take
+    // it past that room when the bounds had little left.
+    if (assembly.room() > entry.bytes) {
+        if (auto refused = beyond_bounds(false, assembly.room() - entry.bytes)) return {false, fail(found, *refused)};
+        count_in(entry, assembly.room());
     }
     if (!assembly.complete()) return {true, {}};
+    // Whole, the call only waits for its turn and runs: it keeps its room until it is answered,
+    // but is no longer a transfer under way.
     Run run{assembly.take(), std::move(entry.incoming->reply)};
     entry.incoming.reset();
+    set_unfinished(entry, false);
     return {true, std::move(run)};
 }
 
@@ -79,10 +84,11 @@ std::variant<std::size_t, std::string> Transfers::hold_answer(std::string_view i
     if (found == entries_.end()) return std::string("the calling page has gone");
     auto& entry = found->second;
     std::size_t bytes = pieces.text()->size();
-    if (auto refused = beyond_bounds(!entry.counted, bytes > entry.bytes ? bytes - entry.bytes : 0)) {
+    if (auto refused = beyond_bounds(true, bytes > entry.bytes ? bytes - entry.bytes : 0)) {
         erase(found);
         return *refused;
     }
+    set_unfinished(entry, true);
     count_in(entry, bytes);
     std::size_t count = pieces.count();
     entry.answer.emplace(std::move(pieces));
@@ -124,14 +130,21 @@ std::optional<std::string> Transfers::beyond_bounds(bool another, std::size_t mo
 }
 
 void Transfers::count_in(Entry& entry, std::size_t bytes) {
-    if (!entry.counted) ++count_;
-    entry.counted = true;
     bytes_ = bytes_ - entry.bytes + bytes;
     entry.bytes = bytes;
 }
 
+void Transfers::set_unfinished(Entry& entry, bool unfinished) {
+    if (unfinished == entry.unfinished) return;
+    entry.unfinished = unfinished;
+    if (unfinished)
+        ++count_;
+    else
+        --count_;
+}
+
 void Transfers::erase(Entries::iterator entry) {
-    if (entry->second.counted) --count_;
+    set_unfinished(entry->second, false);
     bytes_ -= entry->second.bytes;
     entries_.erase(entry);
 }

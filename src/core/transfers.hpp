@@ -5,8 +5,10 @@
 // Each belongs to the document that made the call, known by the secret that
 // document's bridge script sends with the call: only pieces and pulls that
 // carry the same secret are taken. An id stays taken until its call's answer
-// has been given (fetched, for a long text). Calls with long texts and long
-// answers hold no more than the bounds together; one beyond them fails at
+// has been given (fetched, for a long text). The bounds keep what is under
+// way: transfers unfinished (calls whose texts are still coming, long answers
+// still to be fetched), and the bytes that they, and the calls whose texts
+// have come until they are answered, hold together; one beyond them fails at
 // once. A new document drops them all.
 #pragma once
 
@@ -28,8 +30,8 @@
 namespace lessora {
 
 struct TransferBounds {
-    std::size_t count;  // calls with long texts and long answers under way
-    std::size_t bytes;  // their texts together
+    std::size_t count;  // unfinished transfers: calls still receiving their texts, answers still to fetch
+    std::size_t bytes;  // the room of every long text held
 };
 
 class Transfers {
@@ -82,7 +84,7 @@ public:
     // A new document: whatever the one before left is dropped.
     void forget_all();
 
-    // What the calls with long texts and the long answers hold.
+    // The unfinished transfers, and the bytes of the long texts held.
     std::size_t count() const { return count_; }
     std::size_t bytes() const { return bytes_; }
 
@@ -94,8 +96,8 @@ private:
     struct Entry {
         explicit Entry(std::string of) : document(std::move(of)) {}
         std::string document;
-        bool counted = false;    // a call with long texts, or a long answer
-        std::size_t bytes = 0;   // the room it is counted with
+        bool unfinished = false;  // its texts are still coming, or its answer is still to fetch
+        std::size_t bytes = 0;    // the room it is counted with
         std::optional<Incoming> incoming;
         std::optional<TextPieces> answer;
     };
@@ -105,6 +107,7 @@ private:
     // The refusal when `more` bytes, and one more transfer if `another`, would pass the bounds.
     std::optional<std::string> beyond_bounds(bool another, std::size_t more) const;
     void count_in(Entry& entry, std::size_t bytes);
+    void set_unfinished(Entry& entry, bool unfinished);
     void erase(Entries::iterator entry);
     Fail fail(Entries::iterator entry, std::string error);
 

@@ -25,10 +25,11 @@ constexpr std::size_t piece_length = 128 * 1024;  // UTF-16 units of a text piec
 constexpr std::size_t answer_piece_bytes = 256 * 1024;
 constexpr int pieces_in_flight = 2;
 
-// What calls with long texts and long answers may hold together before a further one fails. The
-// page has one long call under way at a time, its projects file whole: tens of megabytes for a
-// large course (about 37 MB for 100 slides), so 512 MiB lets through a file of a dozen such
-// courses; 32 leaves room for the few the page has under way at once.
+// How many transfers may be unfinished at once (calls still receiving their texts, long answers
+// still to be fetched) and how much long text may be held, before a further call fails. The page
+// sends one long text at a time, its projects file whole: tens of megabytes for a large course
+// (about 37 MB for 100 slides), so 512 MiB lets through a file of a dozen such courses; 32 leaves
+// room for the few the page has unfinished at once.
 constexpr TransferBounds transfer_bounds{32, std::size_t{512} * 1024 * 1024};
 
 std::string replaced(std::string text, std::string_view placeholder, std::string_view value) {

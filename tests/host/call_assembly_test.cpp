@@ -3,12 +3,16 @@
 // text past it is refused.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/call_assembly.hpp"
 
 namespace lessora {
 namespace {
 
 using nlohmann::json;
+
+constexpr std::size_t ample = std::size_t{1} << 30;
 
 Call head_of_a_write(std::vector<TextToCome> texts) {
     Call call;
@@ -35,11 +39,10 @@ TEST(CallAssembly, PiecesJoinIntoTheirTextsAndEachEndsAtItsLength) {
     // A multi-byte character may end one piece; the next begins after it.
     for (const std::string piece : {"[{\"title\":\"Küchen", "planung – 日本", "", "語 🙂\"}]", "sec", "ond"}) {
         EXPECT_FALSE(assembly.complete()) << piece;
-        EXPECT_TRUE(assembly.add(piece)) << piece;
+        EXPECT_TRUE(assembly.add(piece, ample)) << piece;
     }
     ASSERT_TRUE(assembly.complete());
-    EXPECT_EQ(assembly.bytes(), contents.size() + 6);
-    EXPECT_FALSE(assembly.add("too late"));
+    EXPECT_FALSE(assembly.add("too late", ample));
 
     Call call = assembly.take();
     EXPECT_EQ(call.id, "page-1");
@@ -65,22 +68,46 @@ TEST(CallAssembly, APieceLongerThanWhatIsLeftOfItsTextIsRefused) {
     };
     for (const auto& c : cases) {
         CallAssembly assembly(head_of_a_write({{"contents", c.length}, {"note", 2}}));
-        for (const auto& piece : c.taken) ASSERT_TRUE(assembly.add(piece)) << piece;
-        EXPECT_FALSE(assembly.add(c.refused)) << c.refused;
+        for (const auto& piece : c.taken) ASSERT_TRUE(assembly.add(piece, ample)) << piece;
+        EXPECT_FALSE(assembly.add(c.refused, ample)) << c.refused;
         EXPECT_FALSE(assembly.complete()) << c.refused;
         EXPECT_EQ(assembly.receiving().name, "contents") << c.refused;
     }
 }
 
-// The declared length is the page's say-so: room is made only as the text arrives.
-TEST(CallAssembly, RoomGrowsWithWhatHasArrivedNotWithTheDeclaredLength) {
-    CallAssembly assembly(head_of_a_write({{"contents", 400'000'000}}));
-    for (int piece = 0; piece < 3; ++piece) ASSERT_TRUE(assembly.add(std::string(1000, 'x')));
-    EXPECT_EQ(assembly.bytes(), 3000u);
-    // Taken unfinished, to see the room its text holds.
-    auto text = std::move(assembly.take().args["contents"].get_ref<std::string&>());
-    EXPECT_EQ(text.size(), 3000u);
-    EXPECT_LE(text.capacity(), 2 * text.size());
+// A text's room is made once, as it begins: the three bytes a unit may take where the spare bytes
+// allow it, else its length and what they allow. So a text is never copied into a larger buffer as
+// it arrives, unless it outgrows what the spare bytes left it.
+TEST(CallAssembly, ATextsRoomIsMadeOnceAsItBeginsWithinTheSpareBytes) {
+    struct Case {
+        std::string unit;  // one unit, repeated 3,000 times in pieces of 300
+        std::size_t spare;
+        std::optional<std::size_t> capacity;  // of the text once whole
+        std::size_t room;
+    };
+    const std::vector<Case> cases = {
+        {"日", ample, 9000, 9000},
+        {"a", ample, 9000, 9000},
+        {"a", 1001, 4000, 4000},
+        {"a", 0, 3000, 3000},
+        // Outgrown: the text grows as a text does, and its room with what it holds.
+        {"日", 0, std::nullopt, 9000},
+    };
+    for (const auto& c : cases) {
+        CallAssembly assembly(head_of_a_write({{"contents", 3000}, {"note", 5}}));
+        EXPECT_EQ(assembly.room(), 3005u);
+        for (int piece = 0; piece < 10; ++piece) {
+            std::string text;
+            for (int unit = 0; unit < 300; ++unit) text += c.unit;
+            ASSERT_TRUE(assembly.add(text, c.spare));
+        }
+        EXPECT_EQ(assembly.room(), c.room + 5) << c.unit << " " << c.spare;
+        ASSERT_TRUE(assembly.add("notes", c.spare));
+        auto call = assembly.take();
+        const auto& text = call.args["contents"].get_ref<const std::string&>();
+        EXPECT_EQ(text.size(), 3000 * c.unit.size());
+        if (c.capacity) EXPECT_EQ(text.capacity(), *c.capacity) << c.unit << " " << c.spare;
+    }
 }
 
 }  // namespace

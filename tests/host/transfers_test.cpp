@@ -66,7 +66,9 @@ TEST(Transfers, PiecesCompleteTheCallAtItsDeclaredLength) {
     // A piece after the call is whole is not taken, and changes nothing.
     EXPECT_FALSE(piece(transfers, "w", "doc-a", "more").taken);
     EXPECT_EQ(transfers.start(call("w")), "invalid call: call w is already under way");
-    EXPECT_EQ(transfers.count(), 1u);
+    // Whole, it is no transfer under way, but holds its room, three bytes a unit, until answered.
+    EXPECT_EQ(transfers.count(), 0u);
+    EXPECT_EQ(transfers.bytes(), 21u);
     transfers.finish("w", "doc-a");
     EXPECT_EQ(transfers.count(), 0u);
     EXPECT_EQ(transfers.bytes(), 0u);
@@ -194,8 +196,9 @@ TEST(Transfers, CallsAndAnswersHoldNoMoreThanTheBoundsTogether) {
     transfers.forget_all();
     EXPECT_EQ(transfers.bytes(), 0u);
 
-    // Count: three calls under way at once, the fourth refused; a call that runs as it stands is
-    // not counted, and the next call fits as soon as one is answered.
+    // Count: three calls receiving their texts at once, the fourth refused; a call that runs as it
+    // stands is not counted, nor is one whose texts have all come: the next fits at once, while
+    // the whole call, waiting for its answer, keeps its room.
     for (const auto* id : {"c1", "c2", "c3"})
         ASSERT_EQ(transfers.await_texts(call(id, {{"contents", 10}}), answers.reply_for(id)), std::nullopt) << id;
     EXPECT_EQ(transfers.await_texts(call("c4", {{"contents", 10}}), answers.reply_for("c4")), too_many);
@@ -203,15 +206,19 @@ TEST(Transfers, CallsAndAnswersHoldNoMoreThanTheBoundsTogether) {
     EXPECT_EQ(transfers.count(), 3u);
     EXPECT_EQ(transfers.bytes(), 30u);
     ASSERT_TRUE(piece(transfers, "c1", "doc-a", std::string(10, 'x')).ready);
-    transfers.finish("c1", "doc-a");
+    EXPECT_EQ(transfers.count(), 2u);
     EXPECT_EQ(transfers.await_texts(call("c4", {{"contents", 10}}), answers.reply_for("c4")), std::nullopt);
+    EXPECT_EQ(transfers.bytes(), 60u);
+    transfers.finish("c1", "doc-a");
+    EXPECT_EQ(transfers.bytes(), 30u);
 
-    // An answer counts as well: a short call's long answer is one more, a long call's takes its
-    // place; beyond the bounds it is refused and the call finished.
+    // An answer counts as well: a short call's long answer is one more, a long call's takes the
+    // room of its texts; beyond the bounds it is refused and the call finished.
     EXPECT_EQ(std::get<std::string>(transfers.hold_answer("short", "doc-a", answer_of(15))), too_many);
     EXPECT_EQ(transfers.start(call("short")), std::nullopt);
     ASSERT_TRUE(piece(transfers, "c2", "doc-a", std::string(10, 'x')).ready);
-    EXPECT_EQ(std::get<std::string>(transfers.hold_answer("c2", "doc-a", answer_of(81))), too_much(71, 30));
+    EXPECT_EQ(transfers.bytes(), 50u);
+    EXPECT_EQ(std::get<std::string>(transfers.hold_answer("c2", "doc-a", answer_of(81))), too_much(51, 50));
     EXPECT_EQ(transfers.count(), 2u);
     ASSERT_TRUE(piece(transfers, "c3", "doc-a", std::string(10, 'x')).ready);
     EXPECT_EQ(std::get<std::size_t>(transfers.hold_answer("c3", "doc-a", answer_of(80))), 8u);
@@ -222,17 +229,37 @@ TEST(Transfers, CallsAndAnswersHoldNoMoreThanTheBoundsTogether) {
     EXPECT_EQ(transfers.bytes(), 0u);
 }
 
-// A text counted at its length in units can take up to three times as many bytes as it arrives.
+// Calls whose texts have come wait on their file behind one another (appends, say): however many
+// wait, a further call is taken, and each keeps its room until it is answered.
+TEST(Transfers, WholeCallsWaitingForTheirAnswersDoNotCountAsTransfersUnderWay) {
+    Transfers transfers(TransferBounds{3, 100'000});
+    Answers answers;
+    for (int i = 0; i < 200; ++i) {
+        auto id = "append-" + std::to_string(i);
+        ASSERT_EQ(transfers.await_texts(call(id, {{"contents", 20}}), answers.reply_for(id)), std::nullopt) << id;
+        ASSERT_TRUE(piece(transfers, id, "doc-a", std::string(20, 'x')).ready) << id;
+    }
+    EXPECT_EQ(transfers.count(), 0u);
+    EXPECT_EQ(transfers.bytes(), 200u * 60);
+    for (int i = 0; i < 200; ++i) transfers.finish("append-" + std::to_string(i), "doc-a");
+    EXPECT_EQ(transfers.bytes(), 0u);
+    EXPECT_TRUE(answers.by_id.empty());
+}
+
+// A text counted at its length in units can take up to three times as many bytes as it arrives:
+// its room is made at three bytes a unit as far as the bounds allow, and a text that outgrows
+// even that fails its call.
 TEST(Transfers, ATextThatOutgrowsTheBoundsAsItArrivesFailsItsCall) {
     Transfers transfers(bounds);
     Answers answers;
     ASSERT_EQ(transfers.await_texts(call("w", {{"contents", 40}}), answers.reply_for("w")), std::nullopt);
+    EXPECT_EQ(transfers.bytes(), 40u);
     const std::string cjk = "日本語日本語日本語日本語日本語日本語日本語日本語日本語日本語";  // 30 units, 90 bytes
     EXPECT_TRUE(piece(transfers, "w", "doc-a", cjk).taken);
-    EXPECT_EQ(transfers.bytes(), 90u);
+    EXPECT_EQ(transfers.bytes(), 100u);
     auto spoiled = piece(transfers, "w", "doc-a", "日本語日本語");
     EXPECT_FALSE(spoiled.taken);
-    EXPECT_EQ(spoiled.failed, "too much text under way: 18 bytes more beside the 90 held would pass the bound of "
+    EXPECT_EQ(spoiled.failed, "too much text under way: 8 bytes more beside the 100 held would pass the bound of "
                               "100 bytes for unfinished calls and answers");
     EXPECT_EQ(transfers.bytes(), 0u);
 }

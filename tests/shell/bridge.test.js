@@ -35,7 +35,9 @@ const transferBytes = 512 * 1024 * 1024;
 
 // What any script of a document can take from its bridge: the key and the document's secret, read
 // off a call's head as the bridge turns it into text; and raw messages made with them. Every wait
-// for an answer is bounded.
+// for an answer is bounded: a call the host never answers would otherwise hold the test until the
+// driver's script time-out, and 20 s, over fifty times what the longest of these calls takes alone,
+// names the call that hung.
 const rawInPage = `
   function invokeSeen(cmd, args) {
     var stringify = JSON.stringify;
@@ -246,6 +248,26 @@ describe('the invoke bridge', () => {
     const expected = Array.from({ length: 30 }, (_, i) => (i % 5 === 4 ? 'Command plugin:fs|remove not allowed by ACL' : 'own text'));
     assert.deepEqual(outcome, { value: expected });
     assert.ok(readFileSync(inAppData('Many/3.txt'), 'utf8').startsWith('call 3 call 3 '));
+  });
+
+  test('two hundred long appends to one file, sent at once, are all answered and land in the order sent', async () => {
+    await browser.navigate('lessora://localhost/probe.html');
+    // Lines of 2,000 units: long texts, each whole long before its turn on the file comes.
+    const line = (i) => `${String(i).padStart(3, '0')} ${'a'.repeat(1995)}\n`;
+    const outcome = await browser.settle(`(function () {
+      var invoke = window.__HOST_INTERNALS__.invoke;
+      function line(i) { return String(i).padStart(3, '0') + ' ' + 'a'.repeat(1995) + '\\n'; }
+      return invoke('plugin:fs|mkdir', { path: 'Lessora', options: { baseDir: 14, recursive: true } }).then(function () {
+        var appends = [];
+        for (var i = 0; i < 200; i++) {
+          appends.push(invoke('plugin:fs|write_text_file', { path: 'Lessora/appends.txt', contents: line(i), options: { baseDir: 14, append: true } })
+            .then(function () { return 'done'; }, function (error) { return String(error); }));
+        }
+        return Promise.all(appends);
+      });
+    })()`);
+    assert.deepEqual(outcome, { value: Array(200).fill('done') });
+    assert.equal(readFileSync(inAppData('Lessora/appends.txt'), 'utf8'), Array.from({ length: 200 }, (_, i) => line(i)).join(''));
   });
 
   test('a long call that fails midway rejects with its error and touches nothing, and the bridge goes on', async () => {
