@@ -46,7 +46,7 @@ function keepSlideGridImage(slide, img) {
 
 function slideCardHtml(slide, idx) {
   return '<div class="slide-card" draggable="true" style="animation-delay: ' + (idx * 60) + 'ms"' +
-    ' ondragstart="onDragStart(event, ' + idx + ')" ondragover="onDragOver(event)"' +
+    ' ondragstart="onDragStart(event, ' + idx + ')" ondragenter="onDragOver(event)" ondragover="onDragOver(event)"' +
     ' ondrop="onDrop(event, ' + idx + ')" ondragend="onDragEnd(event)">' +
     '<img alt="Slide ' + (idx + 1) + '">' +
     '<span class="slide-num">' + (idx + 1) + '</span>' +
@@ -100,6 +100,8 @@ function startSlideDrag(e, idx) {
   e.dataTransfer.setData('application/x-lessora-slide', String(idx));
 }
 
+// Entering a card accepts the drop as passing over it does: WebKit sends only a dragenter when the
+// pointer comes onto another element, and a drop that follows at once goes by that event alone.
 function onDragOver(e) {
   e.preventDefault();
   e.dataTransfer.dropEffect = 'move';

@@ -15,7 +15,8 @@ function renderSlideOrder() {
 
 function slideOrderRowHtml(slide, idx) {
   return '<div class="slide-order-item" draggable="true"' +
-    ' ondragstart="onOrderDragStart(event, ' + idx + ')" ondragover="onOrderDragOver(event)"' +
+    ' ondragstart="onOrderDragStart(event, ' + idx + ')" ondragenter="onOrderDragOver(event)"' +
+    ' ondragover="onOrderDragOver(event)"' +
     ' ondrop="onOrderDrop(event, ' + idx + ')" ondragend="onOrderDragEnd(event)">' +
     '<span class="order-drag">\u2630</span>' +
     '<img class="order-thumb" alt="Slide ' + (idx + 1) + '">' +

@@ -155,34 +155,55 @@ function screenshotColours(id, file) {
 }
 
 // Drags with the X pointer, as a hand does, from the centre of the element `from` finds in the
-// window `id` onto the centre of the element `to` finds. The web view's drag and drop runs through
-// GTK, which the driver's own pointer never reaches. Each step waits for the page rather than for a
-// time: the drag begun, then the target's dragover after each of two last moves, so that the
-// target's answer to the first is back in GTK before the drop.
-async function dragWithPointer(browser, id, from, to) {
-  await browser.run(`var target = arguments[0];
-    window.pointerDrag = { started: false, overTarget: 0 };
+// window `id` onto the element `to` finds, and lets go over the centre of `letGoOn` (an element
+// inside `to`; `to` itself by default). The web view's drag and drop runs through GTK, which the
+// driver's own pointer never reaches. Like an eye, it waits for both elements to lie still, then
+// for the page at each step rather than for a time: the drag begun, the pointer seen over `to`, and
+// seen over `letGoOn` after the last move. The page sees the pointer over an element by a dragover,
+// or by a dragenter alone when the pointer has just come onto it. Until the drag is seen over `to`
+// the pointer keeps moving a pixel to and fro, as a hand does: a move made before GTK has taken
+// the drag over reaches no one. The button is let go whatever happens.
+async function dragWithPointer(browser, id, from, to, { letGoOn = to } = {}) {
+  await browser.run(`var selectors = { target: arguments[0], letGoOn: arguments[1] };
+    window.pointerDrag = { started: false, seen: { target: 0, letGoOn: 0 } };
     document.addEventListener('dragstart', function () { pointerDrag.started = true; }, true);
-    document.addEventListener('dragover', function (event) {
-      if (event.target.closest && event.target.closest(target)) pointerDrag.overTarget++;
-    }, true);`, to);
-  const centre = (selector) => browser.run(`var box = document.querySelector(arguments[0]).getBoundingClientRect();
-    return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];`, selector);
+    ['dragenter', 'dragover'].forEach(function (type) {
+      document.addEventListener(type, function (event) {
+        Object.keys(selectors).forEach(function (name) {
+          if (event.target.closest && event.target.closest(selectors[name])) pointerDrag.seen[name]++;
+        });
+      }, true);
+    });`, to, letGoOn);
+  const seen = (name) => browser.run('return pointerDrag.seen[arguments[0]]', name);
+  const centre = async (selector) => {
+    await browser.atRest(selector);
+    return browser.run(`var box = document.querySelector(arguments[0]).getBoundingClientRect();
+      return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];`, selector);
+  };
   const origin = windowGeometry(id);
-  const [start, end] = [await centre(from), await centre(to)];
+  const [start, end, release] = [await centre(from), await centre(to), await centre(letGoOn)];
   const at = (x, y) => [String(origin.x + x), String(origin.y + y)];
   xdotool('mousemove', '--sync', ...at(...start), 'mousedown', '1');
-  for (let step = 1; step <= 20; step++) {
-    xdotool('mousemove', ...at(Math.round(start[0] + ((end[0] - start[0]) * step) / 20), Math.round(start[1] + ((end[1] - start[1]) * step) / 20)));
-    await pause(20);
+  try {
+    for (let step = 1; step <= 20; step++) {
+      xdotool('mousemove', ...at(Math.round(start[0] + ((end[0] - start[0]) * step) / 20), Math.round(start[1] + ((end[1] - start[1]) * step) / 20)));
+      await pause(20);
+    }
+    await until('the page to begin the drag', () => browser.run('return pointerDrag.started'));
+    let nudge = 0;
+    await until(`the drag over ${to}`, async () => {
+      nudge = 1 - nudge;
+      xdotool('mousemove', ...at(end[0] + nudge, end[1]));
+      return (await seen('target')) > 0;
+    }, { every: 100 });
+    if (letGoOn !== to) {
+      const before = await seen('letGoOn');
+      xdotool('mousemove', ...at(...release));
+      await until(`the drag over ${letGoOn}`, async () => (await seen('letGoOn')) > before);
+    }
+  } finally {
+    xdotool('mouseup', '1');
   }
-  await until('the page to begin the drag', () => browser.run('return pointerDrag.started'));
-  for (const nudge of [1, 0]) {
-    const before = await browser.run('return pointerDrag.overTarget');
-    xdotool('mousemove', ...at(end[0] + nudge, end[1]));
-    await until(`a dragover on ${to}`, async () => (await browser.run('return pointerDrag.overTarget')) > before);
-  }
-  xdotool('mouseup', '1');
 }
 
 function closeWindow(id) {
@@ -371,7 +392,7 @@ async function startDriven(home, { program = drivenProgram, target } = {}) {
   // entering step or a dialog that grows has moved it by then, and the click misses. So a click
   // waits until its element lies still over two frames and the page's motion has ended, as a
   // user's eye does (endless pulses aside).
-  const atRest = (selector) => until(`${selector} to lie still before a click`, () => script(`${session}/execute/async`, {
+  const atRest = (selector) => until(`${selector} to lie still`, () => script(`${session}/execute/async`, {
     script: `var element = document.querySelector(arguments[0]);
       var done = arguments[arguments.length - 1];
       function box() {
@@ -430,6 +451,8 @@ async function startDriven(home, { program = drivenProgram, target } = {}) {
       await request('POST', `${session}/actions`, { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
         actions: [{ type: 'pointerMove', origin, x, y }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }] });
     },
+    // Waits until the element `selector` finds lies still and the page's motion has ended.
+    atRest,
     setTimeouts,
     // The process id of the driven program, which the driver started.
     programPid,
