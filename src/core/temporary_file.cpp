@@ -98,6 +98,11 @@ TemporaryName TemporaryName::of_writer(pid_t pid, unsigned long long number) {
     return TemporaryName{pid, process ? process->start : 0, number};
 }
 
+TemporaryName TemporaryName::next_of_this_process() {
+    static std::atomic<unsigned long long> counter{0};
+    return of_writer(::getpid(), counter++);
+}
+
 bool TemporaryName::writer_gone() const {
     if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
     auto process = process_stat(pid);
@@ -109,11 +114,8 @@ bool TemporaryName::writer_gone() const {
 }
 
 TemporaryFile::TemporaryFile(const path& folder) {
-    static std::atomic<unsigned long long> counter{0};
-    auto name = TemporaryName::of_writer(::getpid(), 0);
     for (int attempt = 0; attempt < 8 && !fd_; ++attempt) {
-        name.number = counter++;
-        path_ = folder / name.text();
+        path_ = folder / TemporaryName::next_of_this_process().text();
         fd_ = FileDescriptor(create_new_file(path_));
         if (!fd_ && errno != EEXIST) break;
     }

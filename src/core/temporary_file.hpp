@@ -25,6 +25,8 @@ struct TemporaryName {
     static std::optional<TemporaryName> parse(std::string_view name);
     // The name of temporary file `number` that process `pid` writes.
     static TemporaryName of_writer(pid_t pid, unsigned long long number);
+    // A name for a new temporary file of this process, unlike every other it has taken.
+    static TemporaryName next_of_this_process();
 
     // Whether the writer has ended: its pid is gone or left to a zombie, or a later process has it.
     bool writer_gone() const;

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/temporary_file.hpp"
 #include "download_names.hpp"
 #include "message_dialogs.hpp"
 
@@ -16,12 +17,35 @@ namespace lessora::shell {
 
 namespace {
 
-constexpr const char* reserved_path_key = "lessora-reserved-path";
+constexpr const char* files_key = "lessora-download-files";
 
 struct DownloadPlace {
   std::filesystem::path folder;
   std::string title;  // of the dialogs that tell a failure
 };
+
+// WebKit writes over a destination that exists by removing it and making a new file: its name
+// would be free for a moment, to a second download of the same name, and hold half a file until
+// the end. So the download is written under a temporary name beside its reserved, empty file,
+// and renamed over it once whole.
+struct DownloadFiles {
+  std::filesystem::path reserved;
+  std::filesystem::path partial;
+};
+
+DownloadFiles* files_of(WebKitDownload* download) {
+  return static_cast<DownloadFiles*>(g_object_get_data(G_OBJECT(download), files_key));
+}
+
+// Once a download has ended, nothing more is done with its files.
+void forget_files(WebKitDownload* download) {
+  g_object_set_data(G_OBJECT(download), files_key, nullptr);
+}
+
+void remove_files(const DownloadFiles& files) {
+  g_remove(files.partial.c_str());
+  g_remove(files.reserved.c_str());
+}
 
 // Each handler owns its copy of the place: a download may end after the web context has gone.
 void connect_with_place(gpointer instance, const char* signal, GCallback handler, const DownloadPlace& place) {
@@ -64,15 +88,30 @@ std::string failure_reason(WebKitDownload* download, const GError* error, const 
   return error->message;
 }
 
-// A failed download leaves nothing behind under its name, neither the reserved empty file nor a part.
+// A failed download leaves nothing behind, neither the reserved empty file nor a part.
 void end_failed(WebKitDownload* download, GError* error, gpointer data) {
-  auto* path = static_cast<const char*>(g_object_get_data(G_OBJECT(download), reserved_path_key));
-  if (path == nullptr) return;
-  g_remove(path);
+  const DownloadFiles* files = files_of(download);
+  if (files == nullptr) return;
+  remove_files(*files);
+  const std::string name = display_name(files->reserved.filename());
+  forget_files(download);
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
   const auto& place = *static_cast<const DownloadPlace*>(data);
-  tell_failure(download, place, display_name(std::filesystem::path(path).filename()),
-               failure_reason(download, error, place.folder));
+  tell_failure(download, place, name, failure_reason(download, error, place.folder));
+}
+
+// Also emitted after "failed", which has forgotten the files by then.
+void put_in_place(WebKitDownload* download, gpointer data) {
+  const DownloadFiles* files = files_of(download);
+  if (files == nullptr) return;
+  std::error_code error;
+  std::filesystem::rename(files->partial, files->reserved, error);
+  if (error) {
+    remove_files(*files);
+    tell_failure(download, *static_cast<const DownloadPlace*>(data), display_name(files->reserved.filename()),
+                 error.message());
+  }
+  forget_files(download);
 }
 
 gboolean choose_destination(WebKitDownload* download, gchar* suggested_name, gpointer data) {
@@ -85,11 +124,14 @@ gboolean choose_destination(WebKitDownload* download, gchar* suggested_name, gpo
     tell_failure(download, place, display_name(plain_file_name(suggested)), error.message());
     return TRUE;
   }
-  g_object_set_data_full(G_OBJECT(download), reserved_path_key, g_strdup(path->c_str()), g_free);
+  auto files = std::make_unique<DownloadFiles>(
+      DownloadFiles{*path, place.folder / lessora::TemporaryName::next_of_this_process().text()});
+  const std::string partial = files->partial;
+  g_object_set_data_full(G_OBJECT(download), files_key, files.release(),
+                         [](gpointer files) { std::unique_ptr<DownloadFiles>(static_cast<DownloadFiles*>(files)); });
   connect_with_place(download, "failed", G_CALLBACK(end_failed), place);
-  // The file there is our own empty reservation.
-  webkit_download_set_allow_overwrite(download, TRUE);
-  gchar* uri = g_filename_to_uri(path->c_str(), nullptr, nullptr);
+  connect_with_place(download, "finished", G_CALLBACK(put_in_place), place);
+  gchar* uri = g_filename_to_uri(partial.c_str(), nullptr, nullptr);
   webkit_download_set_destination(download, uri);
   g_free(uri);
   return TRUE;

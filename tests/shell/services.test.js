@@ -3,7 +3,7 @@
 'use strict';
 const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { readFileSync, readdirSync, existsSync } = require('node:fs');
+const { readFileSync, readdirSync, statSync } = require('node:fs');
 const { join } = require('node:path');
 const {
   until, makeHome, startDriven, windowsTitled, theMainWindow, windowGeometry, screenshotColours, xdotool,
@@ -94,32 +94,54 @@ describe('the host services', () => {
     assert.equal(await browser.url(), 'lessora://localhost/builder.html');
   });
 
+  // Starts a download of `bytes` (a text, or a number of zero bytes) named `name`, as the export does.
+  const download = (name, bytes) => browser.run(`
+    var bytes = arguments[1];
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([typeof bytes === 'number' ? new Uint8Array(bytes) : bytes],
+      { type: 'application/zip' }));
+    link.download = arguments[0];
+    link.click();`, name, bytes);
+
+  // One look at the file: none when it is not there.
+  const contents = (name) => {
+    try {
+      return readFileSync(join(home.downloads, name), 'utf8');
+    } catch (error) {
+      if (error.code === 'ENOENT') return undefined;
+      throw error;
+    }
+  };
+
   test('a download lands in the Downloads folder, and a second of the same name beside it', async () => {
-    const save = (text) => browser.run(`
-      var link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob([arguments[0]], { type: 'application/zip' }));
-      link.download = 'Course.zip';
-      link.click();`, text);
-    const contents = (name) => {
-      const file = join(home.downloads, name);
-      return existsSync(file) ? readFileSync(file, 'utf8') : undefined;
-    };
-    await save('the first course');
+    await download('Course.zip', 'the first course');
     await until('the first download', () => contents('Course.zip') === 'the first course');
-    await save('the second course');
+    await download('Course.zip', 'the second course');
     await until('the second download', () => contents('Course (1).zip') === 'the second course');
     assert.equal(contents('Course.zip'), 'the first course');
     assert.deepEqual(readdirSync(home.downloads).sort(), ['Course (1).zip', 'Course.zip']);
   });
 
+  // A name that is free for a moment could be taken by a second download of the same name, which
+  // the first would then write over; a name that holds half a file could be opened or uploaded.
+  test('the name of a download holds its empty reservation until the whole file takes its place', async () => {
+    const size = 40 * 1024 * 1024;
+    const file = join(home.downloads, 'Large course.zip');
+    const sizeNow = () => statSync(file, { throwIfNoEntry: false })?.size ?? 'nothing';
+    await download('Large course.zip', size);
+    await until('the reservation', () => sizeNow() === 0, { every: 1 });
+    const seen = new Set();
+    await until('the whole download', () => {
+      seen.add(sizeNow());
+      return seen.has(size);
+    }, { every: 1, seen: () => [...seen].join(', ') });
+    assert.deepEqual([...seen].filter((looked) => looked !== 0 && looked !== size), []);
+    assert.deepEqual(readdirSync(home.downloads).filter((name) => name.startsWith('.')), [], 'no part is left');
+  });
+
   test('a download whose name is too long for the file system lands under a shortened name with its extension', async () => {
-    await browser.run(`
-      var link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob(['the long course'], { type: 'application/zip' }));
-      link.download = arguments[0];
-      link.click();`, `${'Kurs_'.repeat(60)}.zip`);
+    await download(`${'Kurs_'.repeat(60)}.zip`, 'the long course');
     const shortened = `${'Kurs_'.repeat(60).slice(0, 251)}.zip`;
-    const file = join(home.downloads, shortened);
-    await until('the long-named download', () => existsSync(file) && readFileSync(file, 'utf8') === 'the long course');
+    await until('the long-named download', () => contents(shortened) === 'the long course');
   });
 });
