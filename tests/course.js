@@ -38,7 +38,7 @@ async function generateCourse(page, {
       g.fillRect(0, 0, 400, 300);
       return canvas.toDataURL('image/png');
     };
-    const course = { title, subtitle, animation, slides: [], hotspots: {}, transcripts: {} };
+    const course = { title, subtitle, animation, slides: [], hotspots: {}, transcripts: {}, videos: [] };
     slideFields.forEach((fields, n) => {
       const id = `s${n + 1}`;
       course.slides.push({ id, name: fields.filename ?? `slide${n + 1}.png`, dataUrl: drawn(n) });
