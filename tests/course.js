@@ -38,7 +38,7 @@ async function generateCourse(page, {
       g.fillRect(0, 0, 400, 300);
       return canvas.toDataURL('image/png');
     };
-    const course = { title, subtitle, animation, slides: [], hotspots: {}, transcripts: {} };
+    const course = { title, subtitle, animation, slides: [], hotspots: {}, transcripts: {}, videos: [] };
     slideFields.forEach((fields, n) => {
       const id = `s${n + 1}`;
       course.slides.push({ id, name: fields.filename ?? `slide${n + 1}.png`, dataUrl: drawn(n) });
@@ -68,8 +68,8 @@ function plainViewerHtml(title, subtitle, manifest, base64Map, animation, scormO
     `var scorm = ${json(scormOpts || { enabled: false })};`,
     `var xapi = ${json(xapiOpts || { enabled: false })};`,
   ].join('\n');
-  const script = [constants, viewerScript, viewerTransitionsScript, viewerPageDotsScript, viewerLightboxScript,
-    viewerQuizScript, viewerTrackingScript, viewerLaunch].map((part) => part.trimEnd()).join('\n');
+  const script = [constants, viewerScript, viewerTransitionsScript, viewerPageDotsScript, viewerVideoLinksScript,
+    viewerLightboxScript, viewerQuizScript, viewerTrackingScript, viewerLaunch].map((part) => part.trimEnd()).join('\n');
   const styles = [viewerStyles, viewerTransitionStylesForViewer()].map((part) => part.trimEnd()).join('\n');
   const heading = escHtml(title || '') + (subtitle ? ` — ${escHtml(subtitle)}` : '');
   const values = { title: escHtml(title || ''), heading, styles, script };

@@ -1,6 +1,6 @@
 // The course as the viewer and manifest.json receive it. The export, the inline preview and the
 // tests' courses are all mapped here, so the editor's course has one form outside the editor.
-// Slide and MP4 names are the package's file names (packageFileName), as the ZIP holds them.
+// Slide and MP4 names are the package's file names (coursePackageNames), as the ZIP holds them.
 
 var MANIFEST_HOTSPOT_MEMBERS = ['x', 'y', 'label', 'type', 'videoType', 'videoSrc', 'videoTitle', 'textContent',
   'question', 'answerType', 'options', 'feedbackCorrect', 'feedbackIncorrect'];
@@ -19,35 +19,38 @@ function snapshotCourse() {
   };
 }
 
-// `course` holds title, subtitle, animation, slides, hotspots and transcripts, as snapshotCourse gives them.
+// `course` holds title, subtitle, animation, slides, hotspots, transcripts and videos, as
+// snapshotCourse gives them.
 function courseManifest(course) {
+  var names = coursePackageNames(course);
   return {
     title: course.title,
     subtitle: course.subtitle,
     animation: course.animation,
     pages: coursePages(course.slides).map(function (page) {
-      return { type: page.type, slides: page.slideIndices.map(function (idx) { return manifestSlide(course, idx); }) };
+      return { type: page.type, slides: page.slideIndices.map(function (idx) { return manifestSlide(course, idx, names); }) };
     }),
   };
 }
 
-function manifestSlide(course, idx) {
+function manifestSlide(course, idx, names) {
   var slide = course.slides[idx];
   var list = course.hotspots[slide.id];
   return {
     index: idx,
-    filename: packageFileName(slide.name),
-    hotspots: Array.isArray(list) ? list.map(manifestHotspot) : [],
+    filename: names.slides.get(slide.name),
+    hotspots: Array.isArray(list) ? list.map(function (h) { return manifestHotspot(h, names.videos); }) : [],
     transcript: course.transcripts[slide.id] || '',
   };
 }
 
-// Every member is carried whatever the type; one the record lacks stays out.
-function manifestHotspot(h) {
+// Every member is carried whatever the type; one the record lacks stays out. An MP4 hotspot
+// without a file name keeps its empty one.
+function manifestHotspot(h, videoNames) {
   var entry = {};
   MANIFEST_HOTSPOT_MEMBERS.forEach(function (member) {
     if (member === 'type') entry.type = h.type || 'video';
-    else if (member === 'videoSrc' && isMp4Hotspot(h)) entry.videoSrc = packageFileName(h.videoSrc);
+    else if (member === 'videoSrc' && isMp4Hotspot(h) && videoNames.has(h.videoSrc)) entry.videoSrc = videoNames.get(h.videoSrc);
     else if (h[member] !== undefined) entry[member] = h[member];
   });
   return entry;

@@ -26,6 +26,7 @@ async function buildCoursePackage(course, scorm, xapi) {
     throw exportFailure('its ZIP library did not load, which needs an internet connection when the program starts.');
   }
   var manifest = courseManifest(course);
+  var names = coursePackageNames(course);
   var transcript = courseTranscript(course);
   var zip = new JSZip();
   zip.file('index.html', utf8Bytes(viewerHtmlParts(course.title, course.subtitle, manifest, courseImages(course),
@@ -33,11 +34,11 @@ async function buildCoursePackage(course, scorm, xapi) {
   zip.file('manifest.json', utf8Bytes([JSON.stringify(manifest, null, 2)]));
   if (transcript !== null) zip.file('transcript.txt', utf8Bytes([transcript]));
   if (scorm.enabled) zip.file('imsmanifest.xml', utf8Bytes([generateScormManifest(course.title)]));
-  addSlideFiles(zip.folder('slides'), course.slides);
+  addSlideFiles(zip.folder('slides'), course.slides, names.slides);
   var videosFolder = zip.folder('videos');
-  await addVideoFiles(videosFolder, course.videos);
-  var packed = packedVideoNames(course.videos);
-  var missing = missingVideoNames(course.hotspots, packed);
+  await addVideoFiles(videosFolder, course.videos, names.videos);
+  var packed = packedVideoNames(course.videos, names.videos);
+  var missing = missingVideoNames(course, names.videos);
   videosFolder.file('README.txt', utf8Bytes([videosReadme(packed, missing)]));
   return { archive: await generateArchive(zip), packed: packed, missing: missing };
 }
@@ -58,9 +59,9 @@ function utf8Bytes(parts) {
 }
 
 // A second slide of the same name replaces the first one's bytes and keeps its place.
-function addSlideFiles(folder, slideList) {
+function addSlideFiles(folder, slideList, names) {
   slideList.forEach(function (slide, i) {
-    folder.file(packageFileName(slide.name), dataUrlBytes(slide.dataUrl,
+    folder.file(names.get(slide.name), dataUrlBytes(slide.dataUrl,
       'slide ' + (i + 1) + ' ("' + slide.name + '") could not be read.'));
   });
 }
@@ -86,9 +87,9 @@ function base64Bytes(text) {
   return bytes;
 }
 
-async function addVideoFiles(folder, videos) {
+async function addVideoFiles(folder, videos, names) {
   for (var i = 0; i < videos.length; i++) {
-    folder.file(packageFileName(videos[i].name), await fileBytes(videos[i].file,
+    folder.file(names.get(videos[i].name), await fileBytes(videos[i].file,
       'the video file "' + videos[i].name + '" could not be read; choose it again in its hotspot.'));
   }
 }

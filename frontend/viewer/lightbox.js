@@ -1,20 +1,5 @@
 // The lightbox over the course: a video (YouTube, Vimeo or an MP4 file of the package), a text note
 // or a quiz. Every author's text reaches it as text: escaped markup or textContent.
-var YOUTUBE_ID = /(?:v=|youtu\.be\/)([A-Za-z0-9_-]+)/;
-var VIMEO_ID = /vimeo\.com\/(\d+)/;
-
-// Only the id is taken from the author's link, so the address is always the player's own.
-function getEmbedUrl(h) {
-  var src = h.videoSrc == null ? '' : String(h.videoSrc);
-  var match;
-  if (h.videoType === 'youtube' && (match = YOUTUBE_ID.exec(src))) {
-    return 'https://www.youtube.com/embed/' + match[1] + '?autoplay=1';
-  }
-  if (h.videoType === 'vimeo' && (match = VIMEO_ID.exec(src))) {
-    return 'https://player.vimeo.com/video/' + match[1] + '?autoplay=1';
-  }
-  return 'about:blank';
-}
 
 // The file name is one path segment: "#", "?" and "%" in it must not end or alter the address.
 function mp4Url(name) {

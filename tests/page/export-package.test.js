@@ -379,6 +379,106 @@ test('names with "/", "\\" or leading dots stay in their folder: in the ZIP, in 
   editor.expectNoErrors();
 });
 
+// Author's names to packed names, in the folder's order. Different names that would pack to one
+// name, or to names that Windows and macOS take for one (letter case, Unicode form), are numbered.
+const slideNameCases = [
+  ['CON.png', '_CON.png'],
+  ['a?.png', 'a_.png'],
+  ['a*.png', 'a_ (2).png'],
+  ['A_.png', 'A_ (3).png'],
+  ['Step <1> | "draft".png', 'Step _1_ _ _draft_.png'],
+  ['tab\there\u0001.png', 'tab_here_.png'],
+  ['summary.png ', 'summary.png_'],
+  ['end. .', 'end___'],
+  ['nul', '_nul'],
+  ['Aux .jpg', '_Aux .jpg'],
+  ['lpt9.tar.png', '_lpt9.tar.png'],
+  ['com\u00b2.png', '_com\u00b2.png'],
+  ['COM10.png', 'COM10.png'],
+  ['CONSOLE.png', 'CONSOLE.png'],
+  ['Ünité.png', 'Ünité.png'],
+  ['Ünité.png'.normalize('NFD'), 'Ünité (2).png'.normalize('NFD')],
+];
+// Chosen files first, then the names that hotspots reference without a file: they share the folder.
+const videoNameCases = [
+  ['Module 1: Intro.mp4', 'Module 1_ Intro.mp4', 'chosen'],
+  ['NUL.mp4', '_NUL.mp4', 'chosen'],
+  ['Module 1* Intro.mp4', 'Module 1_ Intro (2).mp4', 'missing'],
+  ['module 1: intro.mp4', 'module 1_ intro (3).mp4', 'missing'],
+  ['clip?.mp4', 'clip_.mp4', 'missing'],
+];
+
+// What Windows, macOS and Linux all accept in one folder: no character that one of them refuses, no
+// leading dot, no trailing dot or space, no Windows device name, no two names that differ in case alone.
+function namesEveryoneCanUnpack(names) {
+  const bad = names.filter((name) => name.split('/').some((part, i, parts) => (i < parts.length - 1 || part !== '') &&
+    (/[<>:"\\|?*\x00-\x1f]|^\.|[. ]$/.test(part) || /^(con|prn|aux|nul|com[1-9¹²³]|lpt[1-9¹²³]) *(\.|$)/i.test(part))));
+  const keys = names.map((name) => name.normalize('NFC').toLowerCase());
+  return bad.concat(names.filter((name, i) => keys.indexOf(keys[i]) !== i));
+}
+
+test('package names every system can unpack: in the ZIP, manifest.json, README.txt, the checklist, the viewer\'s video address', async () => {
+  const { page } = editor;
+  const mp4Spots = videoNameCases.map(([name], i) => mp4(name, { x: 10 + i * 15 }));
+  await seedCourse(page, {
+    slides: [
+      ...slideNameCases.map(([name], i) => ({ name, dataUrl: i === 1 ? slideA : undefined, hotspots: i === 0 ? [...mp4Spots, mp4('clip?.mp4', { x: 90 })] : undefined })),
+      { name: 'a?.png', dataUrl: slideB },
+    ],
+    videos: Object.fromEntries(videoNameCases.filter((row) => row[2] === 'chosen').map(([name]) => [name, `bytes of ${name}`])),
+  });
+  await page.setChecked('#scormToggle', false);
+  const { bytes, entries, zip } = await exportThroughButton(page);
+  const names = entries.map((e) => e.name);
+  const packedSlides = slideNameCases.map(([, packedName]) => packedName);
+  const packedVideos = videoNameCases.filter((row) => row[2] === 'chosen').map(([, packedName]) => packedName);
+  const missingVideos = [...videoNameCases.filter((row) => row[2] === 'missing').map(([, packedName]) => packedName), 'clip_.mp4'];
+  assert.deepEqual(names.slice(2), [
+    'slides/', ...packedSlides.map((n) => `slides/${n}`), 'videos/', ...packedVideos.map((n) => `videos/${n}`), 'videos/README.txt',
+  ]);
+  assert.deepEqual(namesEveryoneCanUnpack(names), []);
+  // Two slides of one name: one entry, in the first one's place, holding the later image.
+  assert.ok((await entryBytes(zip, 'slides/a_.png')).equals(Buffer.from(slideB.split(',')[1], 'base64')));
+
+  const manifest = JSON.parse(await entryText(zip, 'manifest.json'));
+  assert.deepEqual(manifest.pages.map((p) => p.slides[0].filename), [...packedSlides, 'a_.png']);
+  const videoSrcs = [...videoNameCases.map(([, packedName]) => packedName), 'clip_.mp4'];
+  assert.deepEqual(manifest.pages[0].slides[0].hotspots.map((h) => h.videoSrc), videoSrcs);
+  assert.deepEqual(viewerConstants(await entryText(zip, 'index.html')).pages.value, manifest.pages);
+  assert.equal(await entryText(zip, 'videos/README.txt'), missingReadme(...missingVideos));
+  assert.equal(await page.textContent('#exportChecklist .missing-videos'), missingVideos.join(', '));
+
+  // Unpacked, with a missing file added under the name the checklist gives, both videos play from
+  // the folder: the viewer asks for the packed names and gets the files.
+  const dir = mkdtempSync(join(tmpdir(), 'lessora-unzip-'));
+  let server;
+  let viewer;
+  try {
+    writeFileSync(join(dir, 'course.zip'), bytes);
+    execFileSync('unzip', ['-q', 'course.zip', '-d', 'course'], { cwd: dir });
+    writeFileSync(join(dir, 'course', 'videos', missingVideos[0]), 'added by the author');
+    assert.deepEqual(readdirSync(join(dir, 'course', 'videos')).sort(), [...packedVideos, missingVideos[0], 'README.txt'].sort());
+    server = await serveFolder(join(dir, 'course'));
+    viewer = await openCourse(browser, `${server.url}index.html`);
+    for (const [beacon, name, body] of [[0, packedVideos[0], 'bytes of Module 1: Intro.mp4'], [2, missingVideos[0], 'added by the author']]) {
+      const loaded = viewer.page.waitForResponse((r) => decodeURIComponent(new URL(r.url()).pathname) === `/videos/${name}`, { timeout: 10000 })
+        .catch(() => assert.fail(`no answer to /videos/${name}; the server was asked for ${JSON.stringify(server.requests.map((r) => r.path))}`));
+      await viewer.page.evaluate((n) => document.querySelectorAll('#pc .beacon')[n].click(), beacon);
+      const response = await loaded;
+      assert.deepEqual([response.status(), await response.text()], [200, body], name);
+      const source = await viewer.page.$eval('#lbContent video', (el) => decodeURIComponent(new URL(el.currentSrc).pathname));
+      assert.equal(source, `/videos/${name}`);
+      await viewer.page.click('#lbClose');
+    }
+    viewer.expectNoErrors();
+  } finally {
+    if (viewer) await viewer.context.close();
+    if (server) await server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+  editor.expectNoErrors();
+});
+
 test('the package is the course at the click: what the author changes while it is built reaches none of it', async () => {
   const { page } = editor;
   await seedCourse(page, {

@@ -9,8 +9,9 @@ const { hotspot, viewerOn, viewerConstants: constants } = require('../course');
 // comment opener and the patterns that String.replace would expand.
 const probe = '</script><img src=x id=probe onerror="window.hacked=1"><!-- & "q" \'s $& $` $\' {{script}}';
 
-// As a package file name (a slide's, an MP4's) the probe holds no "/", which could climb out of its folder.
-const probeFileName = probe.replace(/\//g, '_');
+// As a package file name (a slide's, an MP4's) the probe holds no "/", which could climb out of its
+// folder, nor any of the characters < > " that Windows refuses in a file name.
+const probeFileName = '__script__img src=x id=probe onerror=_window.hacked=1___!-- & _q_ \'s $& $` $\' {{script}}';
 
 const probeHotspots = [
   hotspot({ type: 'video', videoType: 'youtube', label: probe, videoTitle: probe, videoSrc: probe }),

@@ -1,26 +1,67 @@
 'use strict';
-// The viewer's lightbox: the player address for YouTube and Vimeo links (crafted ones included),
-// MP4 files of the package's videos/ folder, text notes, titles, and the ways it closes.
+// The viewer's lightbox: the player address for YouTube and Vimeo links as authors paste them
+// (crafted ones included), MP4 files of the package's videos/ folder, text notes, titles, and the ways it closes.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { hotspot, viewerOn } = require('../course');
 
 const youtube = (id) => `https://www.youtube.com/embed/${id}?autoplay=1`;
-const vimeo = (id) => `https://player.vimeo.com/video/${id}?autoplay=1`;
+const vimeo = (id, hash) => `https://player.vimeo.com/video/${id}?autoplay=1${hash ? `&h=${hash}` : ''}`;
+const id = 'dQw4w9WgXcQ';
+// Links as authors paste them (the services' share, embed, Shorts and live links among them), crafted
+// ones, and links that name no video.
 const embedCases = [
-  ['youtube', 'https://www.youtube.com/watch?v=dQw4w9WgXcQ&t=42s', youtube('dQw4w9WgXcQ')],
+  ['youtube', `https://www.youtube.com/watch?v=${id}&t=42s`, youtube(id)],
+  ['youtube', `https://www.youtube.com/watch?rv=XXXXXXXXXXX&v=${id}`, youtube(id)],
+  ['youtube', `https://youtube.com/watch?feature=share&v=${id}#t=1`, youtube(id)],
+  ['youtube', `https://m.youtube.com/watch?v=${id}`, youtube(id)],
+  ['youtube', `https://music.youtube.com/watch?v=${id}&list=RD`, youtube(id)],
   ['youtube', 'https://youtu.be/abc_DEF-12?si=xyz', youtube('abc_DEF-12')],
-  ['youtube', 'https://www.youtube.com/embed/nothingToFind', 'about:blank'],
-  ['youtube', 'https://YOUTU.BE/abc', 'about:blank'],
+  ['youtube', `https://www.youtube.com/embed/${id}?start=10`, youtube(id)],
+  ['youtube', 'https://www.youtube.com/embed/nothingToFind', youtube('nothingToFind')],
+  ['youtube', `https://www.youtube-nocookie.com/embed/${id}`, youtube(id)],
+  ['youtube', `https://youtube.com/shorts/${id}?feature=share`, youtube(id)],
+  ['youtube', `https://www.youtube.com/live/${id}?si=x`, youtube(id)],
+  ['youtube', `youtube.com/watch?v=${id}`, youtube(id)],
+  ['youtube', `www.youtube.com/shorts/${id}`, youtube(id)],
+  ['youtube', `youtu.be/${id}`, youtube(id)],
+  ['youtube', `  http://www.youtube.com/watch?v=${id}\n`, youtube(id)],
+  ['youtube', `HTTPS://WWW.YOUTUBE.COM/watch?v=${id}`, youtube(id)],
+  ['youtube', 'https://YOUTU.BE/abc', youtube('abc')],
+  ['youtube', 'https://www.youtube.com/watch?v=ok1"><img src=x id=probe>', youtube('ok1')],
+  ['youtube', 'https://www.youtube.com/embed/ok2"><img src=x id=probe>', youtube('ok2')],
+  ['youtube', 'https://www.youtube.com/watch?rv=XXXXXXXXXXX', 'about:blank'],
+  ['youtube', 'https://www.youtube.com/watch?v=', 'about:blank'],
+  ['youtube', 'https://www.youtube.com/watch?v=%22%3E', 'about:blank'],
+  ['youtube', 'https://www.youtube.com/embed/', 'about:blank'],
+  ['youtube', 'https://www.youtube.com/@channel', 'about:blank'],
+  ['youtube', `https://example.com/watch?v=${id}`, 'about:blank'],
+  ['youtube', `https://www.youtube.com.example.com/watch?v=${id}`, 'about:blank'],
+  ['youtube', `https://www.youtube.com@example.com/watch?v=${id}`, 'about:blank'],
+  ['youtube', `ftp://www.youtube.com/watch?v=${id}`, 'about:blank'],
   ['youtube', '', 'about:blank'],
-  ['youtube', 'javascript:alert(1)//?v=ok1"><img src=x id=probe>', youtube('ok1')],
+  ['youtube', 'javascript:alert(1)//?v=ok1"><img src=x id=probe>', 'about:blank'],
   ['youtube', 'v="><img id=probe src=x>', 'about:blank'],
+  ['youtube', 'https://vimeo.com/123456789', 'about:blank'],
   ['vimeo', 'https://vimeo.com/123456789', vimeo('123456789')],
+  ['vimeo', 'https://vimeo.com/123456789/abcdef1234', vimeo('123456789', 'abcdef1234')],
+  ['vimeo', 'https://vimeo.com/123456789/abcdef1234?share=copy', vimeo('123456789', 'abcdef1234')],
+  ['vimeo', 'https://www.vimeo.com/123456789#t=30s', vimeo('123456789')],
+  ['vimeo', 'https://player.vimeo.com/video/123456789', vimeo('123456789')],
+  ['vimeo', 'https://player.vimeo.com/video/123456789?h=abcdef1234&badge=0', vimeo('123456789', 'abcdef1234')],
+  ['vimeo', 'vimeo.com/123456789/abcdef1234', vimeo('123456789', 'abcdef1234')],
+  ['vimeo', 'https://VIMEO.com/5', vimeo('5')],
+  ['vimeo', 'https://vimeo.com/42"onload="x', vimeo('42')],
+  ['vimeo', 'https://player.vimeo.com/video/7?h=ab"&autoplay=0"><img src=x id=probe>', vimeo('7', 'ab')],
+  ['vimeo', 'https://vimeo.com/7/_"><img src=x id=probe>', vimeo('7')],
   ['vimeo', 'https://vimeo.com/channels/staff/123', 'about:blank'],
-  ['vimeo', 'javascript:alert(1)//vimeo.com/42"onload="x', vimeo('42')],
-  ['vimeo', 'https://VIMEO.com/5', 'about:blank'],
+  ['vimeo', 'https://player.vimeo.com/video/', 'about:blank'],
+  ['vimeo', 'https://example.com/vimeo.com/123', 'about:blank'],
+  ['vimeo', 'javascript:alert(1)//vimeo.com/42"onload="x', 'about:blank'],
   ['vimeo', 'https://www.youtube.com/watch?v=abc', 'about:blank'],
+  ['', 'https://youtu.be/abc', 'about:blank'],
 ];
+// The export packs none of these names as they stand; a hand-made course may hand them to the viewer.
 const mp4Names = ['intro.mp4', 'clip #1?.mp4', '100% done.mp4', 'a"b\'<c>&.mp4', 'ünï cødé.mp4'];
 const titleCases = [
   [{ videoTitle: 'Video title', label: 'Label' }, 'Video title'],
@@ -33,7 +74,9 @@ const longWord = 'x'.repeat(400);
 const courses = {
   embeds: { slides: [embedCases.map(([videoType, videoSrc]) => hotspot({ videoType, videoSrc }))] },
   mp4: {
-    slides: [mp4Names.map((videoSrc) => hotspot({ videoType: 'mp4', videoSrc }))],
+    manifest: { pages: [{ type: 'cover', slides: [{
+      index: 0, filename: 'slide1.png', hotspots: mp4Names.map((videoSrc) => hotspot({ videoType: 'mp4', videoSrc })), transcript: '',
+    }] }] },
     videos: Object.fromEntries(mp4Names.map((name) => [name, Buffer.from(`not really ${name}`)])),
   },
   titles: { slides: [titleCases.map(([fields]) => hotspot({ videoType: 'vimeo', videoSrc: 'https://vimeo.com/1', ...fields }))] },
@@ -56,7 +99,7 @@ async function openBeacon(page, i) {
   }));
 }
 
-test('YouTube and Vimeo links: the player address holds only the id, else about:blank', async () => {
+test('YouTube and Vimeo links: the player address holds only the id (and a Vimeo hash), else about:blank', async () => {
   const page = await course.viewer.show(course.served.urls.embeds);
   for (const [i, [videoType, videoSrc, expected]] of embedCases.entries()) {
     const shown = await openBeacon(page, i);
