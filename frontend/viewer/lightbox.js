@@ -39,7 +39,10 @@ function openLb(hJson, qid) {
       ? '<video controls autoplay><source type="video/mp4" src="' + escAttr(mp4Url(h.videoSrc)) + '"></video>'
       : '<iframe src="' + escAttr(getEmbedUrl(h)) + '" allow="autoplay; fullscreen" allowfullscreen></iframe>';
   }
-  document.getElementById('lightbox').classList.add('open');
+  var lightbox = document.getElementById('lightbox');
+  lightbox.classList.add('open');
+  // The browser keeps the place a long content was scrolled to; every opening starts at the top.
+  lightbox.scrollTop = 0;
 }
 
 // Emptying the content ends any video that plays.
