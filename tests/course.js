@@ -210,9 +210,10 @@ async function pauseClockSoon(page) {
 }
 
 // Opens a course address in a fresh context of `browser`, collecting page errors like openEditor.
-// With `clock`, the page runs on Playwright's fake clock, paused once the document has loaded.
-async function openCourse(browser, url, { viewport = { width: 1280, height: 900 }, initScript, clock } = {}) {
-  const context = await browser.newContext({ viewport });
+// With `clock`, the page runs on Playwright's fake clock, paused once the document has loaded; other
+// options (a phone's `hasTouch` and `isMobile`) go to the new context.
+async function openCourse(browser, url, { viewport = { width: 1280, height: 900 }, initScript, clock, ...contextOptions } = {}) {
+  const context = await browser.newContext({ viewport, ...contextOptions });
   await routeOutside(context);
   if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();

@@ -24,13 +24,65 @@ function openLb(hJson, qid) {
       ? '<video controls autoplay><source type="video/mp4" src="' + escAttr(mp4Url(h.videoSrc)) + '"></video>'
       : '<iframe src="' + escAttr(getEmbedUrl(h)) + '" allow="autoplay; fullscreen" allowfullscreen></iframe>';
   }
-  document.getElementById('lightbox').classList.add('open');
+  var lightbox = document.getElementById('lightbox');
+  lightbox.classList.add('open');
+  // The browser keeps the place a long content was scrolled to; every opening starts at the top.
+  lightbox.scrollTop = 0;
+  holdFocusInLightbox();
 }
 
 // Emptying the content ends any video that plays.
 function closeLb() {
   document.getElementById('lightbox').classList.remove('open');
   document.getElementById('lbContent').innerHTML = '';
+  releaseFocusFromLightbox();
+}
+
+// While the lightbox is open the course behind it is inert, so that neither a key nor a click
+// reaches it, and the close button holds the focus: it is there for every kind of content, at the
+// top, so taking the focus scrolls nothing away, and a key pressed at once cannot answer a quiz.
+// The element that had the focus, the beacon that was clicked or pressed, gets it back on closing.
+var lbReturnFocus = null;
+
+function holdFocusInLightbox() {
+  // A script that opens it again over itself must not make the close button the one to return to.
+  if (!lbReturnFocus) lbReturnFocus = document.activeElement;
+  document.getElementById('lbClose').focus();
+  lightboxBackground().forEach(function (el) { el.inert = true; });
+}
+
+function releaseFocusFromLightbox() {
+  lightboxBackground().forEach(function (el) { el.inert = false; });
+  var back = lbReturnFocus;
+  lbReturnFocus = null;
+  if (back && back.isConnected) back.focus();
+}
+
+function lightboxBackground() {
+  return Array.prototype.filter.call(document.body.children, function (el) { return el.id !== 'lightbox'; });
+}
+
+function lightboxFocusables() {
+  var controls = document.getElementById('lightbox').querySelectorAll('button, input, video, iframe');
+  return Array.prototype.filter.call(controls, function (el) {
+    return !el.disabled && el.getClientRects().length > 0;
+  });
+}
+
+// Tab past the last control comes back to the first, and Shift+Tab the other way; also when a
+// click on the lightbox's text has left the focus on the page itself.
+function keepFocusInLightbox(event) {
+  var controls = lightboxFocusables();
+  var first = controls[0];
+  var last = controls[controls.length - 1];
+  var inside = document.getElementById('lightbox').contains(document.activeElement);
+  if (event.shiftKey && (document.activeElement === first || !inside)) {
+    event.preventDefault();
+    last.focus();
+  } else if (!event.shiftKey && (document.activeElement === last || !inside)) {
+    event.preventDefault();
+    first.focus();
+  }
 }
 
 function attachLightboxHandlers() {

@@ -52,6 +52,10 @@ function recordAnswer(qid, right) {
     ? content.getAttribute('data-feedback-correct') || 'Correct!'
     : content.getAttribute('data-feedback-incorrect') || 'Incorrect.';
   feedback.style.display = 'block';
-  document.getElementById('quizContinue').style.display = 'inline-block';
+  var next = document.getElementById('quizContinue');
+  next.style.display = 'inline-block';
+  // The answered controls are disabled, which would drop the focus out of the lightbox; it goes to
+  // the one control left, which also brings the feedback above it into view.
+  next.focus();
   trackAnswer();
 }

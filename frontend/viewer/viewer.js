@@ -93,9 +93,16 @@ function buildPageContainer(pageIndex) {
 
 function beaconMarkup(h, qid) {
   var kind = h.type === 'quiz' ? ' quiz-beacon' : h.type === 'text' ? ' text-beacon' : '';
+  var label = h.label || HOTSPOT_LABELS[h.type] || 'Video';
+  // Reached by Tab in the page's order and named by its label, for learners without a pointer.
   return '<div class="beacon' + kind + '" style="left:' + h.x + '%;top:' + h.y + '%"' +
+    ' tabindex="0" role="button" aria-label="' + escAttr(label) + '"' +
     ' data-hotspot="' + escAttr(JSON.stringify(h)) + '"' + (qid ? ' data-quiz-id="' + qid + '"' : '') + '>' +
-    '<div class="b-label">' + esc(h.label || HOTSPOT_LABELS[h.type] || 'Video') + '</div></div>';
+    '<div class="b-label">' + esc(label) + '</div></div>';
+}
+
+function openBeacon(beacon) {
+  openLb(beacon.getAttribute('data-hotspot'), beacon.getAttribute('data-quiz-id') || '');
 }
 
 function updateNav() {
@@ -129,7 +136,16 @@ function attachViewerHandlers() {
   window.addEventListener('resize', function () { showActiveDot(document.getElementById('dots')); });
   bookWrap.addEventListener('click', function (e) {
     var beacon = e.target.closest('[data-hotspot]');
-    if (beacon) openLb(beacon.getAttribute('data-hotspot'), beacon.getAttribute('data-quiz-id') || '');
+    if (beacon) openBeacon(beacon);
+  });
+  // Enter and Space press a beacon as they press a button. The key's default is stopped so that
+  // it does not go on to press the control that takes the focus in the lightbox.
+  bookWrap.addEventListener('keydown', function (e) {
+    var beacon = e.target.closest('[data-hotspot]');
+    if (beacon && (e.key === 'Enter' || e.key === ' ')) {
+      e.preventDefault();
+      openBeacon(beacon);
+    }
   });
   document.getElementById('dots').addEventListener('click', function (e) {
     var dot = e.target.closest('.dot');
@@ -138,6 +154,7 @@ function attachViewerHandlers() {
   document.addEventListener('keydown', function (e) {
     if (document.getElementById('lightbox').classList.contains('open')) {
       if (e.key === 'Escape') closeLb();
+      else if (e.key === 'Tab') keepFocusInLightbox(e);
     } else if (e.key === 'ArrowLeft' || e.key === 'ArrowRight') {
       // A plain arrow would also scroll the row of dots, away from the current one; browser
       // shortcuts such as Alt+Left keep their meaning.
