@@ -11,6 +11,10 @@ var xapiPageExtension = 'http://id.tincanapi.com/extension/page';
 var scormSearchDepth = 10;
 
 var scormAPI = null;
+// What the LMS held when this launch began: whether the lesson was passed, and the raw score as a
+// number (null when blank or unreadable).
+var scormHeldPass = false;
+var scormHeldScore = null;
 var visitedPages = [];
 var totalQuizCount = 0;
 var xapiCompleted = false;
@@ -83,16 +87,31 @@ function scormInit() {
   scormAPI = findSCORMAPI(window);
   if (!scormAPI) return;
   lmsCall('LMSInitialize', '');
-  // An earlier launch's result stays: only a fresh attempt is marked "incomplete".
   var status = lmsCall('LMSGetValue', 'cmi.core.lesson_status');
+  scormHeldPass = status === 'passed';
+  scormHeldScore = heldScore(lmsCall('LMSGetValue', 'cmi.core.score.raw'));
+  // An earlier launch's result stays: only a fresh attempt is marked "incomplete".
   if (status === 'not attempted' || status === '' || typeof status !== 'string') {
     lmsWrite('cmi.core.lesson_status', 'incomplete');
   }
 }
 
+function heldScore(raw) {
+  if (typeof raw !== 'string' || raw.trim() === '') return null;
+  var score = Number(raw);
+  return isFinite(score) ? score : null;
+}
+
+// A review visit keeps an earlier pass: SCORM 1.2 holds one status, and anything written over
+// "passed" ("failed" or "completed") would erase it.
+function lmsWriteStatus(status) {
+  if (scormHeldPass && status !== 'passed') return;
+  lmsWrite('cmi.core.lesson_status', status);
+}
+
 function scormComplete() {
   if (!scormOn() || !scormAPI) return;
-  lmsWrite('cmi.core.lesson_status', 'completed');
+  lmsWriteStatus('completed');
 }
 
 // Runs on whichever of beforeunload and pagehide comes first (a frame that its LMS removes sees
@@ -140,13 +159,17 @@ function assessmentGate() {
   if (!assessmentApplies()) return false;
   if (answeredCount() < totalQuizCount) return true;
   var passed = quizScore() >= passMark();
-  if (scormAPI) lmsWrite('cmi.core.lesson_status', passed ? 'passed' : 'failed');
+  if (scormAPI) lmsWriteStatus(passed ? 'passed' : 'failed');
   return !passed;
 }
 
+// The score follows the last answers but never falls below the one the LMS held at launch, so that
+// a review visit cannot lower an earlier result.
 function updateScormScore() {
   if (!scormOn() || !scormAPI || totalQuizCount === 0) return;
-  lmsCall('LMSSetValue', 'cmi.core.score.raw', String(quizScore()));
+  var score = quizScore();
+  if (scormHeldScore !== null && score < scormHeldScore) score = scormHeldScore;
+  lmsCall('LMSSetValue', 'cmi.core.score.raw', String(score));
   lmsCall('LMSSetValue', 'cmi.core.score.min', '0');
   lmsCall('LMSSetValue', 'cmi.core.score.max', '100');
   lmsCall('LMSCommit', '');
