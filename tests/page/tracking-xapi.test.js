@@ -52,6 +52,7 @@ function courses(lrs, closedPort) {
     longTitle: { slides: [[]], title: 'Safety '.repeat(3500), scorm: scormOff('open'), xapi: xapi(lrs.origin) },
     twoHundred: { slides: Array.from({ length: 200 }, () => []), scorm: scormOff('lastpage'), xapi: xapi(lrs.origin) },
     eight: { slides: Array.from({ length: 8 }, () => []), scorm: scormOff('lastpage'), xapi: xapi(lrs.origin) },
+    thirty: { slides: Array.from({ length: 30 }, () => []), scorm: scormOff('lastpage'), xapi: xapi(lrs.origin) },
   };
 }
 
@@ -314,6 +315,22 @@ test('the last page\'s statements still arrive when the learner closes the page 
     assert.deepEqual(received().sort(), ['completed', 'launched', 'progressed 1', 'progressed 2', 'progressed 3']);
     await view.close();
   }, 'slow');
+});
+
+test('statements still waiting for a connection when the learner closes the page go out all the same', async () => {
+  await withCourse('thirty', async (course) => {
+    const view = await openCourse(course.url);
+    for (let page = 2; page <= 30; page++) await view.page.keyboard.press('ArrowRight');
+    assert.equal(await view.page.locator('#pageInfo').textContent(), '30 / 30');
+    // Six are on their way, each answered after 2 s; the other 26 still wait as the page closes.
+    assert.ok((await view.sent()).length < 32);
+    await view.page.close();
+    // Six connections, 2 s a statement: some 11 s for all 32.
+    await untilReceived('all 32 statements', () => received().length >= 32, 30000);
+    const expected = ['launched', ...Array.from({ length: 30 }, (_, n) => `progressed ${n + 1}`), 'completed'];
+    assert.deepEqual(received().sort(), expected.sort());
+    await view.close();
+  }, 'late');
 });
 
 test('statements beyond the browser\'s quota of kept-alive bodies still go out', async () => {
