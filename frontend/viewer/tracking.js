@@ -9,11 +9,37 @@ var xapiVerbBase = 'http://adlnet.gov/expapi/verbs/';
 var xapiPageExtension = 'http://id.tincanapi.com/extension/page';
 // How many windows a walk looks at: the starting one and up to nine above it.
 var scormSearchDepth = 10;
+// The browser keeps at most 64 KiB of kept-alive request bodies in flight per document and refuses
+// a keepalive request beyond that.
+var xapiKeepaliveQuota = 65536;
+// Browsers open at most six connections to a host. More requests would wait in the browser's own
+// queue, where their time bound would run out before they were even sent.
+var xapiMaxInFlight = 6;
+// Chromium does not give up a kept-alive request that is aborted: its connection stays taken until
+// the LRS answers. Three at a time are kept alive (as many as one step sends: "launched",
+// "completed" and "progressed" at launch), so an LRS that never answers still leaves three
+// connections for requests that can be given up.
+var xapiMaxKeptAlive = 3;
+// A plain request unanswered this long is given up: an LRS that never answers would otherwise hold
+// the connections for good, and no later statement, "completed" among them, would go out. 30 s is
+// far beyond the answer of a working LRS, even a slow one on a poor line, and short beside a
+// learner's time in the course.
+var xapiRequestBound = 30000;
 
 var scormAPI = null;
+// What the LMS held when this launch began: whether the lesson was passed, and the raw score as a
+// number (null when blank or unreadable).
+var scormHeldPass = false;
+var scormHeldScore = null;
 var visitedPages = [];
 var totalQuizCount = 0;
 var xapiCompleted = false;
+// Statement bodies not yet sent, oldest first; the requests under way; those of them kept alive,
+// and the bytes of their bodies.
+var xapiWaiting = [];
+var xapiInFlight = 0;
+var xapiKeptAlive = 0;
+var xapiKeepaliveBytes = 0;
 
 function scormOn() {
   return !!(scorm && scorm.enabled);
@@ -83,16 +109,31 @@ function scormInit() {
   scormAPI = findSCORMAPI(window);
   if (!scormAPI) return;
   lmsCall('LMSInitialize', '');
-  // An earlier launch's result stays: only a fresh attempt is marked "incomplete".
   var status = lmsCall('LMSGetValue', 'cmi.core.lesson_status');
+  scormHeldPass = status === 'passed';
+  scormHeldScore = heldScore(lmsCall('LMSGetValue', 'cmi.core.score.raw'));
+  // An earlier launch's result stays: only a fresh attempt is marked "incomplete".
   if (status === 'not attempted' || status === '' || typeof status !== 'string') {
     lmsWrite('cmi.core.lesson_status', 'incomplete');
   }
 }
 
+function heldScore(raw) {
+  if (typeof raw !== 'string' || raw.trim() === '') return null;
+  var score = Number(raw);
+  return isFinite(score) ? score : null;
+}
+
+// A review visit keeps an earlier pass: SCORM 1.2 holds one status, and anything written over
+// "passed" ("failed" or "completed") would erase it.
+function lmsWriteStatus(status) {
+  if (scormHeldPass && status !== 'passed') return;
+  lmsWrite('cmi.core.lesson_status', status);
+}
+
 function scormComplete() {
   if (!scormOn() || !scormAPI) return;
-  lmsWrite('cmi.core.lesson_status', 'completed');
+  lmsWriteStatus('completed');
 }
 
 // Runs on whichever of beforeunload and pagehide comes first (a frame that its LMS removes sees
@@ -140,13 +181,17 @@ function assessmentGate() {
   if (!assessmentApplies()) return false;
   if (answeredCount() < totalQuizCount) return true;
   var passed = quizScore() >= passMark();
-  if (scormAPI) lmsWrite('cmi.core.lesson_status', passed ? 'passed' : 'failed');
+  if (scormAPI) lmsWriteStatus(passed ? 'passed' : 'failed');
   return !passed;
 }
 
+// The score follows the last answers but never falls below the one the LMS held at launch, so that
+// a review visit cannot lower an earlier result.
 function updateScormScore() {
   if (!scormOn() || !scormAPI || totalQuizCount === 0) return;
-  lmsCall('LMSSetValue', 'cmi.core.score.raw', String(quizScore()));
+  var score = quizScore();
+  if (scormHeldScore !== null && score < scormHeldScore) score = scormHeldScore;
+  lmsCall('LMSSetValue', 'cmi.core.score.raw', String(score));
   lmsCall('LMSSetValue', 'cmi.core.score.min', '0');
   lmsCall('LMSSetValue', 'cmi.core.score.max', '100');
   lmsCall('LMSCommit', '');
@@ -194,9 +239,65 @@ function xapiStatement(verbId) {
   return statement;
 }
 
-// Started and never awaited; a refused or failed request is dropped. Kept alive, so that the
-// statements of the last page still arrive when the learner leaves right after it. The
-// Authorization value is a credential: it goes into the header and nowhere else.
+function xapiHeaders() {
+  var headers = { 'Content-Type': 'application/json', 'X-Experience-API-Version': '1.0.3' };
+  if (xapi.auth) headers.Authorization = String(xapi.auth);
+  return headers;
+}
+
+// Kept alive, so that the statements of the last page still arrive when the learner leaves right
+// after it, as far as the browser's quota allows; while the page is shown, no more at a time than
+// may hang on an LRS that never answers.
+function xapiMayKeepAlive(bytes, leaving) {
+  if (xapiKeepaliveBytes + bytes > xapiKeepaliveQuota) return false;
+  return leaving || xapiKeptAlive < xapiMaxKeptAlive;
+}
+
+// A plain request is given up once the bound has passed.
+function xapiGiveUpLater(init) {
+  var controller = new AbortController();
+  init.signal = controller.signal;
+  return setTimeout(function () { controller.abort(); }, xapiRequestBound);
+}
+
+// Never awaited; a refused, failed or given-up request is dropped, not retried. The Authorization
+// value is a credential: it goes into the header and nowhere else.
+function xapiPost(body, leaving) {
+  var bytes = new Blob([body]).size;
+  var keepalive = xapiMayKeepAlive(bytes, leaving);
+  var init = { method: 'POST', headers: xapiHeaders(), body: body, keepalive: keepalive };
+  var timer = keepalive ? null : xapiGiveUpLater(init);
+  xapiInFlight++;
+  if (keepalive) {
+    xapiKeptAlive++;
+    xapiKeepaliveBytes += bytes;
+  }
+  var settled = function () {
+    clearTimeout(timer);
+    xapiInFlight--;
+    if (keepalive) {
+      xapiKeptAlive--;
+      xapiKeepaliveBytes -= bytes;
+    }
+    xapiSendNext();
+  };
+  try {
+    fetch(statementsAddress(), init).then(settled, settled);
+  } catch (e) {
+    // The request could not even start: it is dropped like a refused one.
+    settled();
+  }
+}
+
+function xapiSendNext() {
+  while (xapiWaiting.length && xapiInFlight < xapiMaxInFlight) xapiPost(xapiWaiting.shift(), false);
+}
+
+// As the page is left, whatever still waits goes at once, kept alive, so that it outlives the page.
+function xapiSendWaiting() {
+  while (xapiWaiting.length) xapiPost(xapiWaiting.shift(), true);
+}
+
 function xapiSend(verbId) {
   if (!xapiOn()) return;
   if (verbId === 'completed') {
@@ -204,13 +305,10 @@ function xapiSend(verbId) {
     xapiCompleted = true;
   }
   try {
-    var headers = { 'Content-Type': 'application/json', 'X-Experience-API-Version': '1.0.3' };
-    if (xapi.auth) headers.Authorization = String(xapi.auth);
-    fetch(statementsAddress(), {
-      method: 'POST', headers: headers, body: JSON.stringify(xapiStatement(verbId)), keepalive: true
-    }).catch(function () {});
+    xapiWaiting.push(JSON.stringify(xapiStatement(verbId)));
+    xapiSendNext();
   } catch (e) {
-    // The request could not even start (a malformed address or header): nothing to report.
+    // Reporting never stops the viewer.
   }
 }
 
@@ -227,6 +325,7 @@ function trackLaunch() {
   }
   window.addEventListener('beforeunload', scormFinish);
   window.addEventListener('pagehide', scormFinish);
+  window.addEventListener('pagehide', xapiSendWaiting);
 }
 
 // The tracking of a shown page, at the end of every drawing of a course page.

@@ -3,6 +3,8 @@
 const assert = require('node:assert/strict');
 
 const lessonStatuses = ['passed', 'completed', 'failed', 'incomplete', 'browsed', 'not attempted'];
+// The elements the course reads, in this order.
+const reads = ['cmi.core.lesson_status', 'cmi.core.score.raw'];
 
 // The calls as a short trail: "init", "get <element>", a lesson status as itself,
 // "score <raw>" for the three score elements, "commit", "finish".
@@ -42,7 +44,7 @@ function assertScorm12(calls) {
       assert.ok(allowed[args[0]] && allowed[args[0]](args[1]), `${where}: not a value the course writes`);
       assert.equal(typeof args[1], 'string', `${where}: values go as text`);
     } else if (name === 'LMSGetValue') {
-      assert.deepEqual(args, ['cmi.core.lesson_status'], where);
+      assert.ok(args.length === 1 && reads.includes(args[0]), where);
     } else {
       assert.ok(['LMSInitialize', 'LMSCommit', 'LMSFinish'].includes(name), where);
       assert.deepEqual(args, [''], where);
@@ -53,9 +55,14 @@ function assertScorm12(calls) {
   assert.ok(names.filter((n) => n === 'LMSInitialize').length <= 1, 'one LMSInitialize');
   const finish = names.indexOf('LMSFinish');
   if (finish >= 0) assert.equal(finish, names.length - 1, 'nothing after LMSFinish');
+  // What an earlier attempt left is read once, at launch, right after LMSInitialize.
   const gets = calls.filter((c) => c.name === 'LMSGetValue');
-  assert.ok(gets.length <= 1, 'the lesson status is read once');
-  gets.forEach((c) => assert.ok(lessonStatuses.includes(c.result) || c.result === '', c.result));
+  if (gets.length) {
+    assert.deepEqual(calls.slice(1, 1 + reads.length).map((c) => c.args), reads.map((element) => [element]), 'the reads at launch');
+    assert.equal(gets.length, reads.length, 'each element is read once');
+  }
+  gets.forEach((c) => assert.ok(c.args[0] === 'cmi.core.score.raw'
+    ? /^(\d+(\.\d+)?)?$/.test(c.result) : lessonStatuses.includes(c.result) || c.result === '', c.result));
 }
 
 module.exports = { callTrail, assertScorm12 };

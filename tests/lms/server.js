@@ -22,11 +22,12 @@ function lmsHandler(req, res) {
   return true;
 }
 
-// The LMS window at `origin` launching `src`. `status` is a lesson status left by an earlier attempt,
-// `open` launches in a new window.
-function lmsUrl(origin, src, { status, open } = {}) {
+// The LMS window at `origin` launching `src`. `status` and `score` are the lesson status and raw
+// score left by an earlier attempt, `open` launches in a new window.
+function lmsUrl(origin, src, { status, score, open } = {}) {
   const query = new URLSearchParams({ src });
   if (status !== undefined) query.set('status', status);
+  if (score !== undefined) query.set('score', score);
   if (open) query.set('open', '1');
   return `${origin}/lms/frame.html?${query}`;
 }
@@ -66,6 +67,7 @@ async function openLms(browser, url, courseUrl, { popup = false, launcher, route
   return {
     context, page, course, courseWindow, errors, outside, close: () => context.close(),
     calls: () => page.evaluate(() => window.lmsCalls),
+    record: () => page.evaluate(() => window.lmsRecord()),
     expectNoErrors: () => {
       if (errors.length) throw new Error(`page errors:\n${errors.map((e) => e.stack || e.message).join('\n')}`);
     },

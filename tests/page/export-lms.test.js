@@ -58,14 +58,14 @@ test('launched from its imsmanifest.xml in an LMS frame, the package reports lau
         assertScorm12(calls);
         return callTrail(calls);
       };
-      assert.deepEqual(await trail(), ['init', 'get cmi.core.lesson_status', 'incomplete', 'commit']);
+      assert.deepEqual(await trail(), ['init', 'get cmi.core.lesson_status', 'get cmi.core.score.raw', 'incomplete', 'commit']);
       await answerQuiz(lms.course, 0);
       await nextPage(lms.course);
       // The gate decides on the last page; a pass is not overwritten with "completed".
-      assert.deepEqual((await trail()).slice(4), ['score 100', 'commit', 'passed', 'commit']);
+      assert.deepEqual((await trail()).slice(5), ['score 100', 'commit', 'passed', 'commit']);
       await lms.page.evaluate(() => document.getElementById('course').remove());
       await lms.page.waitForFunction(() => window.lmsCalls.some((c) => c.name === 'LMSFinish'));
-      assert.deepEqual((await trail()).slice(8), ['finish']);
+      assert.deepEqual((await trail()).slice(9), ['finish']);
       lms.expectNoErrors();
     } finally {
       await lms.close();

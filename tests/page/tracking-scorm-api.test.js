@@ -23,7 +23,7 @@ after(async () => {
   await browser.close();
 });
 
-const launch = ['init', 'get cmi.core.lesson_status', 'incomplete', 'commit'];
+const launch = ['init', 'get cmi.core.lesson_status', 'get cmi.core.score.raw', 'incomplete', 'commit'];
 const origin = () => served.server.origin;
 // The same server under another host name: a window of another origin.
 const otherOrigin = () => `http://localhost:${served.server.port}`;

@@ -23,8 +23,8 @@ after(async () => {
   await browser.close();
 });
 
-const played = ['init', 'get cmi.core.lesson_status', 'incomplete', 'commit', 'score 100', 'commit',
-  'completed', 'commit'];
+const played = ['init', 'get cmi.core.lesson_status', 'get cmi.core.score.raw', 'incomplete', 'commit', 'score 100',
+  'commit', 'completed', 'commit'];
 
 async function finishedCalls(lms) {
   for (let tries = 0; tries < 100; tries++) {

@@ -1,6 +1,7 @@
 'use strict';
 // The course's SCORM 1.2 reporting inside an LMS frame that hosts the scorm-again run-time: the
-// completion rules, the assessment gate, the score and the relaunch of an earlier attempt.
+// completion rules, the assessment gate, the score, and the relaunch or review visit of an earlier
+// attempt.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { launchBrowser } = require('../harness');
@@ -43,6 +44,7 @@ const courses = {
   gateNoQuiz: { slides: [[]], scorm: scormOptions('open', { assessment: true }) },
   multiple: { slides: [[multiple]], scorm: scormOptions('open', { assessment: true }) },
   relaunch: { slides: [[], []], scorm: scormOptions('lastpage') },
+  review: { slides: [[quiz()], []], scorm: scormOptions('lastpage') },
   scormOff: { slides: [[quiz()], []], scorm: { enabled: false, completion: 'open', assessment: false, passPercent: 80 } },
 };
 scoreCases.forEach(({ quizzes }, n) => {
@@ -63,7 +65,7 @@ after(async () => {
   await browser.close();
 });
 
-const launch = ['init', 'get cmi.core.lesson_status', 'incomplete', 'commit'];
+const launch = ['init', 'get cmi.core.lesson_status', 'get cmi.core.score.raw', 'incomplete', 'commit'];
 const completed = ['completed', 'commit'];
 
 // Runs `steps` (learner actions on the course frame, each followed by the trail expected so far).
@@ -198,7 +200,7 @@ test('a relaunch keeps the status of an earlier attempt and marks only a fresh o
     { status: undefined, launch },
     { status: 'not attempted', launch },
     ...['incomplete', 'completed', 'passed', 'failed', 'browsed'].map((status) => ({
-      status, launch: ['init', 'get cmi.core.lesson_status'],
+      status, launch: ['init', 'get cmi.core.lesson_status', 'get cmi.core.score.raw'],
     })),
   ];
   for (const { status, launch: expected } of cases) {
@@ -209,7 +211,56 @@ test('a relaunch keeps the status of an earlier attempt and marks only a fresh o
       assert.deepEqual(callTrail(calls), expected, `earlier status ${status}`);
       assert.equal(calls[1].result, status || 'not attempted');
       await nextPage(lms.course);
-      assert.deepEqual(callTrail(await lms.calls()), [...expected, ...completed], `earlier status ${status}`);
+      // "completed" written over "passed" would erase the pass.
+      assert.deepEqual(callTrail(await lms.calls()), [...expected, ...(status === 'passed' ? [] : completed)],
+        `earlier status ${status}`);
+      lms.expectNoErrors();
+    } finally {
+      await lms.close();
+    }
+  }
+});
+
+// What the LMS holds when the learner has left, after a launch that found `held` there.
+const reviewCases = [
+  // The issue's review visits: one quiz answered wrong, then every quiz again with one wrong.
+  { held: { status: 'passed', score: '100' }, answers: [[0, false]], statuses: [], scores: ['100'],
+    record: { status: 'passed', score: '100' } },
+  { held: { status: 'passed', score: '100' }, answers: [[0, true], [1, false]], statuses: [], scores: ['100', '100'],
+    record: { status: 'passed', score: '100' } },
+  // A pass is confirmed, and a review may raise its score.
+  { held: { status: 'passed', score: '50' }, answers: [[0, true], [1, true]], statuses: ['passed'], scores: ['50', '100'],
+    record: { status: 'passed', score: '100' } },
+  // Without an assessment the last page would write "completed" over the pass.
+  { course: 'review', held: { status: 'passed', score: '100' }, answers: [[0, false]], then: nextPage, statuses: [],
+    scores: ['100'], record: { status: 'passed', score: '100' } },
+  // A fail can still pass; within the launch the pass can turn to "failed" again, and the score
+  // follows the answers down to the score held, not below it.
+  { held: { status: 'failed', score: '50' }, answers: [[0, true], [1, true], [0, false], [1, false]],
+    statuses: ['passed', 'failed', 'failed'], scores: ['50', '100', '50', '50'], record: { status: 'failed', score: '50' } },
+  // No score held sets no floor.
+  { held: { status: 'failed' }, answers: [[0, false], [1, false]], statuses: ['failed'], scores: ['0', '0'],
+    record: { status: 'failed', score: '0' } },
+  // A fresh attempt: a pass turns to "failed" at a worse answer.
+  { held: {}, answers: [[0, true], [1, true], [1, false]], statuses: ['passed', 'failed'], scores: ['50', '100', '50'],
+    record: { status: 'failed', score: '50' } },
+];
+
+test('a review visit keeps an earlier pass, and no launch lowers the score the LMS held', async () => {
+  for (const { course = 'gateOnePage', held, answers, then, statuses, scores, record } of reviewCases) {
+    const what = `${course} holding ${JSON.stringify(held)}, answered ${JSON.stringify(answers)}`;
+    const lms = await launchInLms(browser, served[course], held);
+    try {
+      for (const [index, right] of answers) await answerQuiz(lms.course, index, { right });
+      if (then) await then(lms.course);
+      await lms.page.evaluate(() => document.getElementById('course').remove());
+      await lms.page.waitForFunction(() => window.lmsCalls.some((c) => c.name === 'LMSFinish'));
+      assert.deepEqual(await lms.record(), record, what);
+      const calls = await lms.calls();
+      const trail = callTrail(calls);
+      assert.deepEqual(trail.filter((step) => ['passed', 'failed', 'completed'].includes(step)), statuses, what);
+      assert.deepEqual(trail.filter((step) => step.startsWith('score ')).map((step) => step.slice(6)), scores, what);
+      assertScorm12(calls);
       lms.expectNoErrors();
     } finally {
       await lms.close();

@@ -46,6 +46,13 @@ function courses(lrs, closedPort) {
     off: { slides: [[], []], scorm: scormOff('open'), xapi: { enabled: false } },
     curl: { ...threePages, animation: 'curl', xapi: xapi(lrs.origin) },
     leaving: { slides: [[]], scorm: scormOff('lastpage'), xapi: xapi(lrs.origin, auth) },
+    closing: { ...threePages, xapi: xapi(lrs.origin) },
+    // Three statements of some 24 KB at once, at launch: together beyond the browser's 64 KiB quota
+    // of kept-alive bodies in flight.
+    longTitle: { slides: [[]], title: 'Safety '.repeat(3500), scorm: scormOff('open'), xapi: xapi(lrs.origin) },
+    twoHundred: { slides: Array.from({ length: 200 }, () => []), scorm: scormOff('lastpage'), xapi: xapi(lrs.origin) },
+    eight: { slides: Array.from({ length: 8 }, () => []), scorm: scormOff('lastpage'), xapi: xapi(lrs.origin) },
+    thirty: { slides: Array.from({ length: 30 }, () => []), scorm: scormOff('lastpage'), xapi: xapi(lrs.origin) },
   };
 }
 
@@ -104,19 +111,43 @@ async function openCourse(url, { clock = 'fixed' } = {}) {
   };
 }
 
-async function waitForPosts(lrs, count) {
-  for (let tries = 0; tries < 200 && lrs.statements().length < count; tries++) {
+// Waits up to `ms` for `done()`; when the time runs out, fails with what the LRS received.
+async function untilReceived(what, done, ms) {
+  const end = Date.now() + ms;
+  while (!done()) {
+    if (Date.now() > end) throw new Error(`${what}: after ${ms} ms the LRS had ${JSON.stringify(received())}`);
+    await new Promise((wait) => setTimeout(wait, 50));
+  }
+}
+
+// The address of the course that the running test opens. A request that an earlier test's course
+// left waiting in the browser may still reach the LRS later: only statements about this one count.
+let courseUrl = null;
+
+function coursePosts() {
+  return lrs.requests.filter((r) => r.method === 'POST' && JSON.parse(r.body).object.id === courseUrl);
+}
+
+// What the LRS received, as "verb" or "progressed <page>", in the order it arrived.
+function received() {
+  return coursePosts().map((r) => JSON.parse(r.body))
+    .map((s) => `${s.verb.display['en-US']} ${s.result ? s.result.extensions[pageExtension] : ''}`.trim());
+}
+
+async function waitForPosts(count) {
+  for (let tries = 0; tries < 200 && coursePosts().length < count; tries++) {
     await new Promise((done) => setTimeout(done, 25));
   }
   // A little longer, so that a statement too many would show.
   await new Promise((done) => setTimeout(done, 200));
-  return lrs.requests.filter((r) => r.method === 'POST');
+  return coursePosts();
 }
 
 // Runs a course of this file against a fresh LRS record, the LRS answering in `mode`.
 async function withCourse(name, run, mode = 'ok') {
   lrs.reset();
   lrs.mode = mode;
+  courseUrl = served[name].url;
   await run(served[name], lrs);
 }
 
@@ -129,7 +160,7 @@ test('statements are valid xAPI 1.0.3, members in order, posted with the LRS\'s 
     await nextPage(view.page);
     assert.deepEqual(await view.sent(), ['launched', 'progressed 1', 'progressed 2', 'progressed 3', 'completed',
       'progressed 2', 'progressed 3']);
-    const posts = await waitForPosts(lrs, 7);
+    const posts = await waitForPosts(7);
     assert.equal(posts.length, 7);
     for (const post of posts) {
       assert.equal(post.url, '/xapi/statements');
@@ -173,7 +204,7 @@ test('statements are valid xAPI 1.0.3, members in order, posted with the LRS\'s 
 test('an empty auth sends no Authorization header; an endpoint without a slash gets one', async () => {
   await withCourse('noAuth', async (course) => {
     const view = await openCourse(course.url);
-    const posts = await waitForPosts(lrs, 3);
+    const posts = await waitForPosts(3);
     assert.deepEqual(await view.sent(), ['launched', 'progressed 1', 'completed']);
     assert.equal(posts.length, 3);
     for (const post of posts) {
@@ -196,7 +227,7 @@ test('"open" sends "completed" right after "launched", once per launch, and agai
     await view.page.reload();
     await view.page.locator('#pageInfo').waitFor({ state: 'attached' });
     assert.deepEqual(await view.sent(), ['launched', 'completed', 'progressed 1']);
-    assert.equal((await waitForPosts(lrs, 7)).length, 7);
+    assert.equal((await waitForPosts(7)).length, 7);
     assert.equal(lrs.statements().filter((s) => s.verb.id === `${verbs}completed`).length, 2);
     await view.close();
   });
@@ -245,10 +276,11 @@ test('an LRS that refuses, never answers or cannot be reached changes nothing fo
       await previousPage(view.page);
       await nextPage(view.page);
       const expected = ['launched', 'progressed 1', 'progressed 2', 'progressed 3', 'completed', 'progressed 2', 'progressed 3'];
-      assert.deepEqual(await view.sent(), expected, what);
-      // A refused statement is not sent again. (One that hangs holds its connection, so the browser
-      // may keep the later ones queued: those are not counted.)
-      if (mode === 'refuse') assert.equal((await waitForPosts(lrs, expected.length)).length, expected.length, `${what}: no retries`);
+      // The viewer starts no more requests at once than the six connections the browser opens to the
+      // LRS: while those hang, the seventh waits until the first are given up.
+      assert.deepEqual(await view.sent(), mode === 'hang' ? expected.slice(0, 6) : expected, what);
+      // A refused statement is not sent again.
+      if (mode === 'refuse') assert.equal((await waitForPosts(expected.length)).length, expected.length, `${what}: no retries`);
       assert.deepEqual(view.errors, [], what);
       assert.ok(!view.consoleTexts.some((text) => text.includes('c2VjcmV0LWtleQ')), `${what}: the credential is never logged`);
       await view.close();
@@ -262,10 +294,93 @@ test('statements started just before the learner leaves still reach the LRS', as
     assert.deepEqual(await view.sent(), ['launched', 'progressed 1', 'completed']);
     // The LRS holds each preflight for a second, so all three are still on their way.
     await view.page.goto('about:blank');
-    const posts = await waitForPosts(lrs, 3);
+    const posts = await waitForPosts(3);
     assert.deepEqual(posts.map((post) => JSON.parse(post.body).verb.display['en-US']).sort(), ['completed', 'launched', 'progressed']);
     await view.close();
   }, 'slow');
+});
+
+test('the last page\'s statements still arrive when the learner closes the page right after it', async () => {
+  await withCourse('closing', async (course) => {
+    const view = await openCourse(course.url);
+    // The LRS makes every statement wait a second for its preflight: the learner reads each page
+    // until its statement has arrived, then closes the course as soon as the last page shows.
+    await untilReceived('the first page', () => received().includes('progressed 1'), 10000);
+    await nextPage(view.page);
+    await untilReceived('the second page', () => received().includes('progressed 2'), 10000);
+    await nextPage(view.page);
+    assert.deepEqual((await view.sent()).slice(-2), ['progressed 3', 'completed']);
+    await view.page.close();
+    await untilReceived('the last page\'s statements', () => received().includes('completed'), 10000);
+    assert.deepEqual(received().sort(), ['completed', 'launched', 'progressed 1', 'progressed 2', 'progressed 3']);
+    await view.close();
+  }, 'slow');
+});
+
+test('statements still waiting for a connection when the learner closes the page go out all the same', async () => {
+  await withCourse('thirty', async (course) => {
+    const view = await openCourse(course.url);
+    for (let page = 2; page <= 30; page++) await view.page.keyboard.press('ArrowRight');
+    assert.equal(await view.page.locator('#pageInfo').textContent(), '30 / 30');
+    // Six are on their way, each answered after 2 s; the other 26 still wait as the page closes.
+    assert.ok((await view.sent()).length < 32);
+    await view.page.close();
+    // Six connections, 2 s a statement: some 11 s for all 32.
+    await untilReceived('all 32 statements', () => received().length >= 32, 30000);
+    const expected = ['launched', ...Array.from({ length: 30 }, (_, n) => `progressed ${n + 1}`), 'completed'];
+    assert.deepEqual(received().sort(), expected.sort());
+    await view.close();
+  }, 'late');
+});
+
+test('statements beyond the browser\'s quota of kept-alive bodies still go out', async () => {
+  await withCourse('longTitle', async (course) => {
+    const view = await openCourse(course.url);
+    assert.deepEqual(await view.sent(), ['launched', 'completed', 'progressed 1']);
+    await untilReceived('all three', () => received().length >= 3, 10000);
+    assert.deepEqual(received().sort(), ['completed', 'launched', 'progressed 1']);
+    assert.deepEqual(view.errors, []);
+    await view.close();
+  });
+});
+
+test('with an LRS that answers after two seconds, 200 pages stepped briskly lose no statement', async () => {
+  await withCourse('twoHundred', async (course) => {
+    const view = await openCourse(course.url);
+    for (let page = 2; page <= 200; page++) await view.page.keyboard.press('ArrowRight');
+    assert.equal(await view.page.locator('#pageInfo').textContent(), '200 / 200');
+    // The browser opens six connections to the LRS, each answered after 2 s: 202 statements take
+    // some 70 s to go out.
+    await untilReceived('all 202 statements', () => received().length >= 202, 150000);
+    const expected = ['launched', ...Array.from({ length: 200 }, (_, n) => `progressed ${n + 1}`), 'completed'];
+    assert.deepEqual(received().sort(), expected.sort());
+    assert.deepEqual(view.errors, []);
+    await view.close();
+  }, 'late');
+});
+
+test('an LRS that never answers holds up "completed" only until the hung requests are given up', async () => {
+  await withCourse('eight', async (course) => {
+    const view = await openCourse(course.url, { clock: 'manual' });
+    for (let page = 2; page <= 8; page++) await nextPage(view.page);
+    assert.equal(await view.page.locator('#pageInfo').textContent(), '8 / 8');
+    // Six requests hang on the six connections; "completed" is the tenth statement.
+    await untilReceived('the first six', () => received().length >= 6, 10000);
+    assert.ok(!received().includes('completed'));
+    // Three of the six are kept alive and stay; the other three are given up after 30 s, and the
+    // next three go: the nine statements before "completed" are out of its way after twice 30 s.
+    await view.page.clock.runFor(30000);
+    await untilReceived('after 30 s', () => received().length >= 9, 10000);
+    assert.ok(!received().includes('completed'));
+    await view.page.clock.runFor(30000);
+    await untilReceived('after 60 s', () => received().includes('completed'), 10000);
+    // Nothing given up is sent again.
+    const expected = ['launched', ...Array.from({ length: 8 }, (_, n) => `progressed ${n + 1}`), 'completed'];
+    assert.deepEqual(received().sort(), [...expected].sort());
+    assert.deepEqual(await view.sent(), expected);
+    assert.deepEqual(view.errors, []);
+    await view.close();
+  }, 'hang');
 });
 
 test('xAPI without an endpoint, or switched off, sends nothing', async () => {
