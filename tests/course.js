@@ -69,7 +69,7 @@ function plainViewerHtml(title, subtitle, manifest, base64Map, animation, scormO
     `var xapi = ${json(xapiOpts || { enabled: false })};`,
   ].join('\n');
   const script = [constants, viewerScript, viewerTransitionsScript, viewerPageDotsScript, viewerVideoLinksScript,
-    viewerLightboxScript, viewerQuizScript, viewerTrackingScript, viewerLaunch].map((part) => part.trimEnd()).join('\n');
+    viewerFocusCycleScript, viewerLightboxScript, viewerQuizScript, viewerTrackingScript, viewerLaunch].map((part) => part.trimEnd()).join('\n');
   const styles = [viewerStyles, viewerTransitionStylesForViewer()].map((part) => part.trimEnd()).join('\n');
   const heading = escHtml(title || '') + (subtitle ? ` — ${escHtml(subtitle)}` : '');
   const values = { title: escHtml(title || ''), heading, styles, script };

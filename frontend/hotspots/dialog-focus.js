@@ -1,5 +1,6 @@
 // While the hotspot dialog is open the editor behind it is inert: neither a click nor the keyboard
-// reaches it, and Tab cycles through the dialog's own controls. Closing gives focus back.
+// reaches it, and Tab cycles through the dialog's own controls (cycleFocusWithin). Closing gives
+// focus back.
 
 var hotspotModalInertElements = [];
 var hotspotModalReturnFocus = null;
@@ -23,29 +24,10 @@ function releaseHotspotModal() {
   if (back && back.isConnected && typeof back.focus === 'function') back.focus();
 }
 
-function hotspotModalFocusables() {
-  var controls = document.getElementById('hotspotModal').querySelectorAll('input, select, textarea, button');
-  return Array.prototype.filter.call(controls, function (el) {
-    return !el.disabled && el.getClientRects().length > 0;
-  });
-}
-
-// Tab past the last control comes back to the first, and back; also when a click on the
-// dialog's background has left the focus nowhere.
 function keepFocusInHotspotModal(event) {
-  if (event.key !== 'Tab' || !document.getElementById('hotspotModal').classList.contains('open')) return;
-  var controls = hotspotModalFocusables();
-  if (controls.length === 0) return;
-  var first = controls[0];
-  var last = controls[controls.length - 1];
-  var inside = document.getElementById('hotspotModal').contains(document.activeElement);
-  if (event.shiftKey && (document.activeElement === first || !inside)) {
-    event.preventDefault();
-    last.focus();
-  } else if (!event.shiftKey && (document.activeElement === last || !inside)) {
-    event.preventDefault();
-    first.focus();
-  }
+  var modal = document.getElementById('hotspotModal');
+  if (event.key !== 'Tab' || !modal.classList.contains('open')) return;
+  cycleFocusWithin(modal, visibleControls(modal, 'input, select, textarea, button'), event);
 }
 
 document.addEventListener('keydown', keepFocusInHotspotModal);

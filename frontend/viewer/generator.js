@@ -4,7 +4,8 @@
 // Layout of the viewer's script element:
 //   1. the constants pages, images, anim, scorm and xapi, as JSON with every "<" escaped;
 //   2. the viewer's logic: viewer.js (state, page drawing, navigation), transitions.js,
-//      page-dots.js, video-links.js, lightbox.js, quiz.js, then tracking.js (SCORM and xAPI reporting);
+//      page-dots.js, video-links.js, focus-cycle.js, lightbox.js, quiz.js, then tracking.js (SCORM and
+//      xAPI reporting);
 //   3. the launch: fill in missing hotspot members, trackLaunch(), attach the handlers, render().
 // The viewer calls the tracking at three points: trackLaunch() at load, trackShownPage() at the
 // end of updateNav() and trackAnswer() after every answer.
@@ -15,6 +16,7 @@
 {{text viewerTransitionsScript viewer/transitions.js}}
 {{text viewerPageDotsScript viewer/page-dots.js}}
 {{text viewerVideoLinksScript viewer/video-links.js}}
+{{text viewerFocusCycleScript viewer/focus-cycle.js}}
 {{text viewerLightboxScript viewer/lightbox.js}}
 {{text viewerQuizScript viewer/quiz.js}}
 {{text viewerTrackingScript viewer/tracking.js}}
@@ -59,8 +61,8 @@ function viewerStyleSheet() {
 }
 
 function viewerLogic() {
-  return [viewerScript, viewerTransitionsScript, viewerPageDotsScript, viewerVideoLinksScript, viewerLightboxScript,
-    viewerQuizScript, viewerTrackingScript, viewerLaunch].map(function (part) { return part.trimEnd(); }).join('\n');
+  return [viewerScript, viewerTransitionsScript, viewerPageDotsScript, viewerVideoLinksScript, viewerFocusCycleScript,
+    viewerLightboxScript, viewerQuizScript, viewerTrackingScript, viewerLaunch].map(function (part) { return part.trimEnd(); }).join('\n');
 }
 
 // The images map as JSON, in parts. A data address of base64 text needs no escaping and goes in as

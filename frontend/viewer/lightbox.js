@@ -62,27 +62,9 @@ function lightboxBackground() {
   return Array.prototype.filter.call(document.body.children, function (el) { return el.id !== 'lightbox'; });
 }
 
-function lightboxFocusables() {
-  var controls = document.getElementById('lightbox').querySelectorAll('button, input, video, iframe');
-  return Array.prototype.filter.call(controls, function (el) {
-    return !el.disabled && el.getClientRects().length > 0;
-  });
-}
-
-// Tab past the last control comes back to the first, and Shift+Tab the other way; also when a
-// click on the lightbox's text has left the focus on the page itself.
 function keepFocusInLightbox(event) {
-  var controls = lightboxFocusables();
-  var first = controls[0];
-  var last = controls[controls.length - 1];
-  var inside = document.getElementById('lightbox').contains(document.activeElement);
-  if (event.shiftKey && (document.activeElement === first || !inside)) {
-    event.preventDefault();
-    last.focus();
-  } else if (!event.shiftKey && (document.activeElement === last || !inside)) {
-    event.preventDefault();
-    first.focus();
-  }
+  var lightbox = document.getElementById('lightbox');
+  cycleFocusWithin(lightbox, visibleControls(lightbox, 'button, input, video, iframe'), event);
 }
 
 function attachLightboxHandlers() {
