@@ -11,7 +11,9 @@ const { tmpdir } = require('node:os');
 const { join } = require('node:path');
 const { createHash } = require('node:crypto');
 const validateStatement = require('xapi-validation').default;
-const { until, makeHome, startDriven, windowsTitled, theMainWindow, dragWithPointer, closeWindow, xdotool } = require('./desktop');
+const {
+  until, makeHome, startDriven, drivenExit, windowsTitled, theMainWindow, dragWithPointer, closeWindow, xdotool,
+} = require('./desktop');
 const { startLibraryProxy } = require('./library-proxy');
 const { root, libraryFiles, launchBrowser } = require('../harness');
 const { makePdf } = require('../pdf-fixtures');
@@ -85,10 +87,10 @@ describe('a course from start to finish in the real window', () => {
   // Closes the window as its close button does and answers the program's exit code.
   async function closeProgram() {
     closeWindow(mainWindow);
-    const code = await until('the program to end', () => existsSync(exitFile()) && readFileSync(exitFile(), 'utf8').trim());
+    const { code } = await until('the program to end', () => drivenExit(exitFile()));
     await browser.quit();
     browser = undefined;
-    return Number(code);
+    return code;
   }
 
   const run = (script, ...args) => browser.run(script, ...args);

@@ -284,8 +284,19 @@ function freePort() {
   });
 }
 
+// What the driven program wrote into `file` as it ended: its exit code and process id; none before.
+function drivenExit(file) {
+  try {
+    return JSON.parse(readFileSync(file, 'utf8'));
+  } catch (error) {
+    if (error.code === 'ENOENT') return undefined;
+    throw error;
+  }
+}
+
 // WebKitWebDriver with one session on the driven program (or another build of it). The program
-// writes its exit code into LESSORA_TEST_EXIT_FILE (one in the home unless the test names its own).
+// writes its exit code and process id into LESSORA_TEST_EXIT_FILE (one in the home unless the test
+// names its own).
 // Nothing either started is left running once it has quit, or when it cannot make the session.
 // With `target` ("127.0.0.1:port"), the driver starts no program but attaches to the driven program
 // that runs with its inspector server there (WEBKIT_INSPECTOR_SERVER), as often as sessions end.
@@ -311,11 +322,11 @@ async function startDriven(home, { program = drivenProgram, target } = {}) {
     return programSeen;
   };
   const describeProgram = () => {
-    const pid = programPid();
-    if (pid && running(pid) && !existsSync(exitFile)) return `the driven program (pid ${pid}) still runs`;
-    const code = existsSync(exitFile) ? readFileSync(exitFile, 'utf8').trim() : undefined;
+    const exit = drivenExit(exitFile);
+    const pid = exit?.pid || programPid();
+    if (pid && running(pid) && !exit) return `the driven program (pid ${pid}) still runs`;
     const which = pid ? `the driven program (pid ${pid})` : 'no driven program was seen; the last one';
-    return code ? `${which} ${pid && running(pid) ? 'is ending' : 'has ended'} with exit code ${code}`
+    return exit ? `${which} ${running(pid) ? 'is ending' : 'has ended'} with exit code ${exit.code}`
       : `${which} wrote no exit code (a signal or a crash ended it, or it never started)`;
   };
   // Once stopped, the program is told as it was then: the next session in the home reuses its exit file.
@@ -373,7 +384,7 @@ async function startDriven(home, { program = drivenProgram, target } = {}) {
     const created = await new Promise((resolve, reject) => {
       const watch = setInterval(() => {
         const pid = programPid();
-        if (existsSync(exitFile) || (pid && !running(pid))) {
+        if (drivenExit(exitFile) || (pid && !running(pid))) {
           reject(failure('the driven program ended before WebKitWebDriver made its session'));
         }
       }, 100);
@@ -466,5 +477,5 @@ async function startDriven(home, { program = drivenProgram, target } = {}) {
 
 module.exports = {
   until, makeHome, windowsTitled, theMainWindow, windowGeometry, screenshotColours, dragWithPointer, closeWindow, startProgram,
-  serveRemote, startDriven, xdotool, freePort, childPids,
+  serveRemote, startDriven, drivenExit, xdotool, freePort, childPids,
 };

@@ -4,6 +4,7 @@
 // that names a proxy of its own (LESSORA_TEST_PROXY) gets outside addresses through it instead,
 // with its certificate (LESSORA_TEST_CERTIFICATE) trusted for the host names the certificate holds.
 #include <brotli/encode.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "lib/startup.hpp"
 #include "main_window.hpp"
@@ -96,13 +99,14 @@ void prepare_for_driver(WebKitWebContext* web_context, WebKitWebView* view) {
 }
 
 // The driver starts the program, so a test learns its exit code from the file LESSORA_TEST_EXIT_FILE
-// names, when it names one.
-void report_exit_code(int code) {
+// names, when it names one; and its process id, which a program that ends at once may never have
+// shown the test among the driver's children.
+void report_exit(int code) {
   const char* file = std::getenv("LESSORA_TEST_EXIT_FILE");
   if (file == nullptr) return;
   // Put in place whole, so that a test never reads it half-written.
   const std::string part = std::string(file) + ".part";
-  std::ofstream(part) << code << "\n";
+  std::ofstream(part) << nlohmann::json{{"code", code}, {"pid", ::getpid()}} << "\n";
   std::rename(part.c_str(), file);
 }
 
@@ -114,6 +118,6 @@ int main(int argc, char** argv) {
     lessora::shell::TestSeams seams{.controlled_by_automation = true, .prepare = prepare_for_driver};
     lessora::shell::run_main_window(std::move(context), key, seams);
   });
-  report_exit_code(code);
+  report_exit(code);
   return code;
 }
