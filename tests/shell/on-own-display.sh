@@ -19,9 +19,13 @@ export XAUTHORITY="$work/Xauthority"
 cookie=$(mcookie)
 # The server takes every cookie in its file, whatever display it names; a client looks its own
 # up by display number once that is known.
+: > "$XAUTHORITY"
 xauth -q -f "$XAUTHORITY" add :0 . "$cookie"
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp -auth "$XAUTHORITY" \
+# Without -noreset the server starts afresh each time its last client leaves, and a client that
+# connects meanwhile (the program, while the test polls the display with xdotool) is turned away:
+# "cannot open the display".
+Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp -noreset -auth "$XAUTHORITY" \
   3> "$work/display" 2> "$work/server.log" &
 server=$!
 # The number comes once the server takes connections; nothing comes if it fails to start.
