@@ -186,14 +186,18 @@ test('a note taller than the window is read with the keys: End shows its end, Ho
       title: document.getElementById('lbTitle').getBoundingClientRect().top,
       end: innerHeight - document.querySelector('#lbContent .lb-text').getBoundingClientRect().bottom,
     }));
+    // Each key waits, as a reader's eye does, until the note shows what it should and lies still:
+    // the browser drops a key that comes while its scroll for the key before still glides.
+    const shownAndStill = (seen, shows) => seen.length > 1 && shows(seen[seen.length - 1]) &&
+      JSON.stringify(seen[seen.length - 1]) === JSON.stringify(seen[seen.length - 2]);
     for (const [key, shows] of [['End', (at) => at.end >= 0], ['Home', (at) => at.title >= 0]]) {
       await page.keyboard.press(key);
       const seen = [];
-      for (let n = 0; n < 50 && !(seen.length && shows(seen[seen.length - 1])); n++) {
+      for (let n = 0; n < 50 && !shownAndStill(seen, shows); n++) {
         if (n) await page.waitForTimeout(20);
         seen.push(await place());
       }
-      assert.ok(shows(seen[seen.length - 1]), `${key}: ${JSON.stringify(seen.slice(-3))}`);
+      assert.ok(shownAndStill(seen, shows), `${key}: ${JSON.stringify(seen.slice(-3))}`);
       assert.equal(await page.evaluate(focused), 'lbClose');
     }
     viewer.expectNoErrors();
