@@ -26,6 +26,27 @@ after(async () => {
 
 const image = (format, colour) => execFileSync('convert', ['-size', '48x36', `xc:${colour}`, `${format}:-`]);
 
+// Unpacks the package with unzip as an author would, lets `prepare` look at or add to the folder,
+// then serves the folder and plays it as a learner.
+async function playUnpacked(bytes, prepare, play) {
+  const dir = mkdtempSync(join(tmpdir(), 'lessora-unzip-'));
+  let server;
+  let viewer;
+  try {
+    writeFileSync(join(dir, 'course.zip'), bytes);
+    execFileSync('unzip', ['-q', 'course.zip', '-d', 'course'], { cwd: dir });
+    prepare(dir);
+    server = await serveFolder(join(dir, 'course'));
+    viewer = await openCourse(browser, `${server.url}index.html`);
+    await play(viewer, server);
+    viewer.expectNoErrors();
+  } finally {
+    if (viewer) await viewer.context.close();
+    if (server) await server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 test('an imported course: every entry in order, stored, its sizes, UTF-8 names flagged, slides as imported', async () => {
   const { page } = await openEditor(browser);
   try {
@@ -353,29 +374,18 @@ test('names with "/", "\\" or leading dots stay in their folder: in the ZIP, in 
   assert.equal(await entryText(zip, 'videos/README.txt'), missingReadme('_secret.mp4'));
   assert.equal(await page.textContent('#exportChecklist .missing-videos'), '_secret.mp4');
 
-  const dir = mkdtempSync(join(tmpdir(), 'lessora-unzip-'));
-  let server;
-  let viewer;
-  try {
-    writeFileSync(join(dir, 'course.zip'), bytes);
-    execFileSync('unzip', ['-q', 'course.zip', '-d', 'course'], { cwd: dir });
+  await playUnpacked(bytes, (dir) => {
     assert.deepEqual(readdirSync(dir).sort(), ['course', 'course.zip'], 'nothing lands beside the unpacked folder');
     assert.deepEqual(readdirSync(join(dir, 'course'), { recursive: true }).sort(), [
       'index.html', 'manifest.json', 'slides', ...slideNames.map((n) => `slides/${n}`),
       'videos', 'videos/README.txt', 'videos/___clip.mp4',
     ].sort());
-    server = await serveFolder(join(dir, 'course'));
-    viewer = await openCourse(browser, `${server.url}index.html`);
-    await viewer.page.click('#pc .beacon >> nth=0');
-    const source = await viewer.page.$eval('#lbContent source', (el) => el.getAttribute('src'));
+  }, async ({ page: course }) => {
+    await course.click('#pc .beacon >> nth=0');
+    const source = await course.$eval('#lbContent source', (el) => el.getAttribute('src'));
     assert.equal(source, 'videos/___clip.mp4');
-    assert.equal(await viewer.page.evaluate((src) => fetch(src).then((r) => r.text()), source), 'video bytes');
-    viewer.expectNoErrors();
-  } finally {
-    if (viewer) await viewer.context.close();
-    if (server) await server.close();
-    rmSync(dir, { recursive: true, force: true });
-  }
+    assert.equal(await course.evaluate((src) => fetch(src).then((r) => r.text()), source), 'video bytes');
+  });
   editor.expectNoErrors();
 });
 
@@ -450,32 +460,21 @@ test('package names every system can unpack: in the ZIP, manifest.json, README.t
 
   // Unpacked, with a missing file added under the name the checklist gives, both videos play from
   // the folder: the viewer asks for the packed names and gets the files.
-  const dir = mkdtempSync(join(tmpdir(), 'lessora-unzip-'));
-  let server;
-  let viewer;
-  try {
-    writeFileSync(join(dir, 'course.zip'), bytes);
-    execFileSync('unzip', ['-q', 'course.zip', '-d', 'course'], { cwd: dir });
+  await playUnpacked(bytes, (dir) => {
     writeFileSync(join(dir, 'course', 'videos', missingVideos[0]), 'added by the author');
     assert.deepEqual(readdirSync(join(dir, 'course', 'videos')).sort(), [...packedVideos, missingVideos[0], 'README.txt'].sort());
-    server = await serveFolder(join(dir, 'course'));
-    viewer = await openCourse(browser, `${server.url}index.html`);
+  }, async ({ page: course }, server) => {
     for (const [beacon, name, body] of [[0, packedVideos[0], 'bytes of Module 1: Intro.mp4'], [2, missingVideos[0], 'added by the author']]) {
-      const loaded = viewer.page.waitForResponse((r) => decodeURIComponent(new URL(r.url()).pathname) === `/videos/${name}`, { timeout: 10000 })
+      const loaded = course.waitForResponse((r) => decodeURIComponent(new URL(r.url()).pathname) === `/videos/${name}`, { timeout: 10000 })
         .catch(() => assert.fail(`no answer to /videos/${name}; the server was asked for ${JSON.stringify(server.requests.map((r) => r.path))}`));
-      await viewer.page.evaluate((n) => document.querySelectorAll('#pc .beacon')[n].click(), beacon);
+      await course.evaluate((n) => document.querySelectorAll('#pc .beacon')[n].click(), beacon);
       const response = await loaded;
       assert.deepEqual([response.status(), await response.text()], [200, body], name);
-      const source = await viewer.page.$eval('#lbContent video', (el) => decodeURIComponent(new URL(el.currentSrc).pathname));
+      const source = await course.$eval('#lbContent video', (el) => decodeURIComponent(new URL(el.currentSrc).pathname));
       assert.equal(source, `/videos/${name}`);
-      await viewer.page.click('#lbClose');
+      await course.click('#lbClose');
     }
-    viewer.expectNoErrors();
-  } finally {
-    if (viewer) await viewer.context.close();
-    if (server) await server.close();
-    rmSync(dir, { recursive: true, force: true });
-  }
+  });
   editor.expectNoErrors();
 });
 
